@@ -1,0 +1,259 @@
+#include "ofLog.h"
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "ofFileUtils.h"
+#include "ofUtils.h"
+
+namespace {
+
+// Every piece of logger state is created on first use and never destroyed, so that objects
+// torn down during process exit can still log.
+struct LoggerState {
+  std::mutex mutex;  // held while testing thresholds and while a channel writes one line
+  std::map<std::string, ofLogLevel> modules;
+  ofPtr<ofBaseLoggerChannel> channel;
+  std::string padding;
+  bool autoSpace = false;
+};
+
+void noopDeleter(ofBaseLoggerChannel*) {}
+
+LoggerState& state() {
+  static LoggerState* instance = [] {
+    auto* s = new LoggerState;
+    s->channel = ofPtr<ofBaseLoggerChannel>(new ofConsoleLoggerChannel, noopDeleter);
+    return s;
+  }();
+  return *instance;
+}
+
+std::atomic<int> currentLogLevel{OF_LOG_NOTICE};
+
+bool checkLogLocked(LoggerState& s, ofLogLevel level, const std::string& module) {
+  if (module.empty()) return level >= currentLogLevel;
+  auto it = s.modules.find(module);
+  if (it != s.modules.end()) return level >= it->second;
+  return level >= currentLogLevel;
+}
+
+std::FILE* consoleFileFor(ofLogLevel level) { return level > OF_LOG_WARNING ? stderr : stdout; }
+
+std::ostream& consoleStreamFor(ofLogLevel level) {
+  return level > OF_LOG_WARNING ? std::cerr : std::cout;
+}
+
+}  // namespace
+
+std::string ofGetLogLevelName(ofLogLevel level) {
+  switch (level) {
+    case OF_LOG_VERBOSE: return "verbose";
+    case OF_LOG_NOTICE: return "notice";
+    case OF_LOG_WARNING: return "warning";
+    case OF_LOG_ERROR: return "error";
+    case OF_LOG_FATAL_ERROR: return "fatal error";
+    case OF_LOG_SILENT: return "silent";
+  }
+  return "";
+}
+
+void ofSetLogLevel(ofLogLevel level) { currentLogLevel = level; }
+
+void ofSetLogLevel(std::string module, ofLogLevel level) {
+  LoggerState& s = state();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  s.modules[module] = level;
+}
+
+ofLogLevel ofGetLogLevel() { return static_cast<ofLogLevel>(currentLogLevel.load()); }
+
+void ofSetLoggerChannel(ofPtr<ofBaseLoggerChannel> channel) { ofLog::setChannel(channel); }
+
+void ofLogToConsole() {
+  ofLog::setChannel(ofPtr<ofBaseLoggerChannel>(new ofConsoleLoggerChannel, noopDeleter));
+}
+
+void ofLogToFile(const std::string& path, bool append) {
+  ofLog::setChannel(std::make_shared<ofFileLoggerChannel>(path, append));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ofLog
+
+ofLog::ofLog() : level(OF_LOG_NOTICE), bPrinted(false), module("OF") {}
+
+ofLog::ofLog(ofLogLevel level) : level(level), bPrinted(false), module("OF") {}
+
+ofLog::ofLog(ofLogLevel level, const std::string& message)
+    : level(level), bPrinted(true), module("OF") {
+  _log(level, module, message);
+}
+
+ofLog::ofLog(ofLogLevel level, const char* format, ...)
+    : level(level), bPrinted(true), module("OF") {
+  LoggerState& s = state();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  if (!checkLogLocked(s, level, module)) return;
+  va_list args;
+  va_start(args, format);
+  s.channel->log(level, module, format, args);
+  va_end(args);
+}
+
+ofLog::~ofLog() {
+  if (bPrinted) return;
+  std::string text = message.str();
+  if (text.empty()) {
+    // A level object given only a string and nothing streamed writes that string as the message.
+    text = module;
+    module = "OF";
+  }
+  _log(level, module, text);
+}
+
+void ofLog::setChannel(ofPtr<ofBaseLoggerChannel> channel) {
+  ofPtr<ofBaseLoggerChannel> previous;
+  {
+    LoggerState& s = state();
+    std::lock_guard<std::mutex> hold(s.mutex);
+    previous.swap(s.channel);
+    s.channel = channel;
+  }
+  // The previous channel (a file channel closes its file) goes away outside the lock.
+}
+
+void ofLog::setAutoSpace(bool autoSpace) {
+  LoggerState& s = state();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  s.autoSpace = autoSpace;
+  s.padding = autoSpace ? " " : "";
+}
+
+const std::string& ofLog::getPadding() { return state().padding; }
+
+bool ofLog::checkLog(ofLogLevel level, const std::string& module) {
+  LoggerState& s = state();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  return checkLogLocked(s, level, module);
+}
+
+void ofLog::_log(ofLogLevel level, const std::string& module, const std::string& message) {
+  LoggerState& s = state();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  if (checkLogLocked(s, level, module)) s.channel->log(level, module, message);
+}
+
+#define OF_LOG_LEVEL_CLASS(className, levelValue)                                     \
+  className::className(const std::string& module) : ofLog(levelValue) {               \
+    this->module = module;                                                            \
+  }                                                                                   \
+  className::className(const std::string& module, const std::string& message)         \
+      : ofLog(levelValue) {                                                           \
+    bPrinted = true;                                                                  \
+    _log(levelValue, module, message);                                                \
+  }
+
+OF_LOG_LEVEL_CLASS(ofLogVerbose, OF_LOG_VERBOSE)
+OF_LOG_LEVEL_CLASS(ofLogNotice, OF_LOG_NOTICE)
+OF_LOG_LEVEL_CLASS(ofLogWarning, OF_LOG_WARNING)
+OF_LOG_LEVEL_CLASS(ofLogError, OF_LOG_ERROR)
+OF_LOG_LEVEL_CLASS(ofLogFatalError, OF_LOG_FATAL_ERROR)
+#undef OF_LOG_LEVEL_CLASS
+
+// ---------------------------------------------------------------------------------------------
+// Console channel
+
+void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module,
+                                 const std::string& message) {
+  std::ostream& out = consoleStreamFor(level);
+  out << "[";
+  if (module != "OF") out << module << ":";
+  out << ofGetLogLevelName(level) << "] " << message << std::endl;
+}
+
+void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
+                                 ...) {
+  va_list args;
+  va_start(args, format);
+  log(level, module, format, args);
+  va_end(args);
+}
+
+void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
+                                 va_list args) {
+  // vfprintf streams the text out, so messages of any length are written whole.
+  std::FILE* out = consoleFileFor(level);
+  std::fputc('[', out);
+  if (module != "OF") std::fprintf(out, "%s:", module.c_str());
+  std::fprintf(out, "%s] ", ofGetLogLevelName(level).c_str());
+  std::vfprintf(out, format, args);
+  std::fputc('\n', out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// File channel
+
+ofFileLoggerChannel::ofFileLoggerChannel() : file(new ofFile) {}
+
+ofFileLoggerChannel::ofFileLoggerChannel(const std::string& path, bool append)
+    : file(new ofFile) {
+  setFile(path, append);
+}
+
+ofFileLoggerChannel::~ofFileLoggerChannel() { close(); }
+
+void ofFileLoggerChannel::setFile(const std::string& path, bool append) {
+  file->open(path, append ? ofFile::Append : ofFile::WriteOnly, false);
+  *file << "\n\n"
+        << "---------------------------------------  " << ofGetTimestampString() << std::endl;
+}
+
+void ofFileLoggerChannel::close() { file->close(); }
+
+void ofFileLoggerChannel::log(ofLogLevel level, const std::string& module,
+                              const std::string& message) {
+  *file << module << ": " << ofGetLogLevelName(level) << ": " << message << std::endl;
+}
+
+void ofFileLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
+                              ...) {
+  va_list args;
+  va_start(args, format);
+  log(level, module, format, args);
+  va_end(args);
+}
+
+void ofFileLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
+                              va_list args) {
+  log(level, module, ofVAArgsToString(format, args));
+}
+
+// ---------------------------------------------------------------------------------------------
+// printf formatting
+
+std::string ofVAArgsToString(const char* format, va_list args) {
+  if (format == nullptr) return "";
+  // Measure first, then format into a buffer of exactly that size: no length is too long.
+  va_list measure;
+  va_copy(measure, args);
+  int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length <= 0) return "";
+  std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  return std::string(text.data(), static_cast<size_t>(length));
+}
+
+std::string ofVAArgsToString(const char* format, ...) {
+  if (format == nullptr) return "";
+  va_list args;
+  va_start(args, format);
+  std::string text = ofVAArgsToString(format, args);
+  va_end(args);
+  return text;
+}

@@ -1,0 +1,133 @@
+// ofLog: leveled, per-module logging to the console or to a file.
+// Stream form: ofLogNotice("module") << "text " << value;  (one line, written when the object dies)
+// Printf form: ofLog(OF_LOG_WARNING, "value %d", 5);      (module "OF")
+// Lines are written whole under one mutex, so two threads never interleave within a line.
+#pragma once
+
+#include <cstdarg>
+#include <sstream>
+#include <string>
+
+#include "ofConstants.h"
+
+class ofFile;
+
+std::string ofGetLogLevelName(ofLogLevel level);
+void ofSetLogLevel(ofLogLevel level);
+void ofSetLogLevel(std::string module, ofLogLevel level);
+ofLogLevel ofGetLogLevel();
+
+// Where log lines go. Implementations need not be thread-safe: ofLog serialises every call.
+class ofBaseLoggerChannel {
+ public:
+  virtual ~ofBaseLoggerChannel() = default;
+  virtual void log(ofLogLevel level, const std::string& module, const std::string& message) = 0;
+  virtual void log(ofLogLevel level, const std::string& module, const char* format, ...)
+      __attribute__((format(printf, 4, 5))) = 0;
+  virtual void log(ofLogLevel level, const std::string& module, const char* format,
+                   va_list args) = 0;
+};
+
+void ofSetLoggerChannel(ofPtr<ofBaseLoggerChannel> channel);
+void ofLogToConsole();
+void ofLogToFile(const std::string& path, bool append = false);
+
+class ofLog {
+ public:
+  ofLog();
+  explicit ofLog(ofLogLevel level);
+  ofLog(ofLogLevel level, const std::string& message);
+  ofLog(ofLogLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  virtual ~ofLog();
+
+  template <class T>
+  ofLog& operator<<(const T& value) {
+    message << value << getPadding();
+    return *this;
+  }
+  // Stream manipulators such as std::endl.
+  ofLog& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
+    message << manipulator;
+    return *this;
+  }
+
+  static void setChannel(ofPtr<ofBaseLoggerChannel> channel);
+  static void setAutoSpace(bool autoSpace);
+  static bool checkLog(ofLogLevel level, const std::string& module);
+
+  ofLog(const ofLog&) = delete;
+  ofLog& operator=(const ofLog&) = delete;
+
+ protected:
+  void _log(ofLogLevel level, const std::string& module, const std::string& message);
+  static const std::string& getPadding();
+
+  ofLogLevel level;
+  bool bPrinted;
+  std::string module;
+  std::ostringstream message;
+};
+
+class ofLogVerbose : public ofLog {
+ public:
+  explicit ofLogVerbose(const std::string& module = "OF");
+  ofLogVerbose(const std::string& module, const std::string& message);
+};
+
+class ofLogNotice : public ofLog {
+ public:
+  explicit ofLogNotice(const std::string& module = "OF");
+  ofLogNotice(const std::string& module, const std::string& message);
+};
+
+class ofLogWarning : public ofLog {
+ public:
+  explicit ofLogWarning(const std::string& module = "OF");
+  ofLogWarning(const std::string& module, const std::string& message);
+};
+
+class ofLogError : public ofLog {
+ public:
+  explicit ofLogError(const std::string& module = "OF");
+  ofLogError(const std::string& module, const std::string& message);
+};
+
+class ofLogFatalError : public ofLog {
+ public:
+  explicit ofLogFatalError(const std::string& module = "OF");
+  ofLogFatalError(const std::string& module, const std::string& message);
+};
+
+// Writes "[module:level] message" lines: levels up to warning on stdout, the rest on stderr.
+class ofConsoleLoggerChannel : public ofBaseLoggerChannel {
+ public:
+  void log(ofLogLevel level, const std::string& module, const std::string& message) override;
+  void log(ofLogLevel level, const std::string& module, const char* format, ...) override
+      __attribute__((format(printf, 4, 5)));
+  void log(ofLogLevel level, const std::string& module, const char* format,
+           va_list args) override;
+};
+
+// Writes "module: level: message" lines to a file, after a timestamped separator.
+class ofFileLoggerChannel : public ofBaseLoggerChannel {
+ public:
+  ofFileLoggerChannel();
+  ofFileLoggerChannel(const std::string& path, bool append);
+  ~ofFileLoggerChannel() override;
+
+  void setFile(const std::string& path, bool append = false);
+  void close();
+
+  void log(ofLogLevel level, const std::string& module, const std::string& message) override;
+  void log(ofLogLevel level, const std::string& module, const char* format, ...) override
+      __attribute__((format(printf, 4, 5)));
+  void log(ofLogLevel level, const std::string& module, const char* format,
+           va_list args) override;
+
+ private:
+  std::unique_ptr<ofFile> file;
+};
+
+// printf-style formatting into a string; a null format gives "".
+std::string ofVAArgsToString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string ofVAArgsToString(const char* format, va_list args);
