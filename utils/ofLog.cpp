@@ -24,10 +24,16 @@ struct LoggerState {
 
 void noopDeleter(ofBaseLoggerChannel*) {}
 
+// The console channel is one object for the whole process, never freed.
+ofPtr<ofBaseLoggerChannel> consoleChannel() {
+  static ofConsoleLoggerChannel* console = new ofConsoleLoggerChannel;
+  return ofPtr<ofBaseLoggerChannel>(console, noopDeleter);
+}
+
 LoggerState& state() {
   static LoggerState* instance = [] {
     auto* s = new LoggerState;
-    s->channel = ofPtr<ofBaseLoggerChannel>(new ofConsoleLoggerChannel, noopDeleter);
+    s->channel = consoleChannel();
     return s;
   }();
   return *instance;
@@ -74,9 +80,7 @@ ofLogLevel ofGetLogLevel() { return static_cast<ofLogLevel>(currentLogLevel.load
 
 void ofSetLoggerChannel(ofPtr<ofBaseLoggerChannel> channel) { ofLog::setChannel(channel); }
 
-void ofLogToConsole() {
-  ofLog::setChannel(ofPtr<ofBaseLoggerChannel>(new ofConsoleLoggerChannel, noopDeleter));
-}
+void ofLogToConsole() { ofLog::setChannel(consoleChannel()); }
 
 void ofLogToFile(const std::string& path, bool append) {
   ofLog::setChannel(std::make_shared<ofFileLoggerChannel>(path, append));

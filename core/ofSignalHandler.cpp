@@ -1,0 +1,154 @@
+#include "ofSignalHandler.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ofEvents.h"
+#include "ofLog.h"
+
+namespace {
+
+const int kHandledSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
+// How long the main thread has to take a signal before the watcher acts on its own.
+constexpr std::chrono::seconds kGracePeriod(2);
+
+int wakePipe[2] = {-1, -1};  // handler -> watcher: one byte per signal, the signal number
+
+struct SignalState {
+  std::mutex mutex;
+  std::condition_variable taken;  // pending emptied
+  std::vector<int> pending;       // received, line not yet logged
+  bool bExitCalled = false;       // the exit sequence has started (or the process is exiting)
+};
+
+SignalState& signalState() {
+  static SignalState* state = new SignalState;  // never destroyed: used during exit
+  return *state;
+}
+
+std::atomic<bool> hasPending{false};
+
+void sighandler(int sig, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  const unsigned char byte = static_cast<unsigned char>(sig);
+  ssize_t ignored = write(wakePipe[1], &byte, 1);
+  (void)ignored;
+  errno = savedErrno;
+  // abort() and raise() come from this process: returning would let the default action kill
+  // it before the exit sequence ran. Park this thread; the exit ends the process.
+  if (sig == SIGABRT && info != nullptr && info->si_pid == getpid()) {
+    for (;;) pause();
+  }
+}
+
+void logPendingLocked(SignalState& state) {
+  for (int sig : state.pending) {
+    ofLogVerbose("ofAppRunner") << "sighandler : Signal handled " << sig;
+  }
+  state.pending.clear();
+  hasPending = false;
+  state.taken.notify_all();
+}
+
+// Logs every pending line; starts the exit once. Does not return when it starts the exit.
+void handlePending(std::unique_lock<std::mutex>& lock) {
+  SignalState& state = signalState();
+  if (state.pending.empty()) return;
+  logPendingLocked(state);
+  if (state.bExitCalled) return;
+  state.bExitCalled = true;
+  lock.unlock();
+  exitApp();
+}
+
+// Moves every signal byte waiting in the pipe into pending. Caller holds the mutex.
+void drainPipeLocked(SignalState& state) {
+  unsigned char byte;
+  while (read(wakePipe[0], &byte, 1) == 1) {
+    state.pending.push_back(byte);
+    hasPending = true;
+  }
+}
+
+void watch() {
+  SignalState& state = signalState();
+  for (;;) {
+    pollfd waiting = {wakePipe[0], POLLIN, 0};
+    if (poll(&waiting, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    std::unique_lock<std::mutex> lock(state.mutex);
+    drainPipeLocked(state);
+    if (state.pending.empty()) continue;
+    if (state.bExitCalled) {
+      // The exit is already under way: only the line is owed.
+      logPendingLocked(state);
+      continue;
+    }
+    if (!state.taken.wait_for(lock, kGracePeriod, [&] { return state.pending.empty(); })) {
+      handlePending(lock);
+    }
+  }
+}
+
+// Runs first among the exit handlers registered so far: once the process is exiting by any
+// path, the watcher must not start a second exit, and signals that came too late for the main
+// thread still get their line.
+void markExiting() {
+  SignalState& state = signalState();
+  std::lock_guard<std::mutex> hold(state.mutex);
+  state.bExitCalled = true;
+  drainPipeLocked(state);
+  logPendingLocked(state);
+}
+
+void startWatcher() {
+  // The watcher must never run the handler itself: it would park there on abort().
+  sigset_t blocked, previous;
+  sigemptyset(&blocked);
+  for (int sig : kHandledSignals) sigaddset(&blocked, sig);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  std::thread(watch).detach();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+void ofInstallSignalHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ofLogError("ofAppRunner") << "cannot create the signal pipe, signals keep their default action";
+    return;
+  }
+  std::atexit(markExiting);
+  startWatcher();
+
+  struct sigaction action = {};
+  action.sa_sigaction = sighandler;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kHandledSignals) sigaction(sig, &action, nullptr);
+}
+
+void ofHandlePendingSignals() {
+  if (!hasPending.load(std::memory_order_acquire)) return;
+  SignalState& state = signalState();
+  std::unique_lock<std::mutex> lock(state.mutex);
+  handlePending(lock);
+}

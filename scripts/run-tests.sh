@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite twice: a normal build, then an AddressSanitizer +
+# UndefinedBehaviorSanitizer build. Fails when either fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --tests || exit 1
+
+jobs=$(nproc 2>/dev/null || echo 2)
+status=0
+run_suite() {
+  local dir=$1; shift
+  echo "=== $dir: configure and build"
+  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j"$jobs" || return 1
+  echo "=== $dir: tests"
+  (cd "$dir" && xvfb-run -a ctest --output-on-failure --timeout 300 -j"$jobs")
+}
+
+mkdir -p out
+run_suite out/build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
+run_suite out/build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLEDGLOW_SANITIZE=ON || status=1
+
+if [[ $status -eq 0 ]]; then echo "=== all suites passed"; else echo "=== a suite FAILED"; fi
+exit $status

@@ -1,0 +1,189 @@
+#include "ofAppRunner.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "TestWindow.h"
+#include "ofEvents.h"
+#include "ofLog.h"
+
+namespace {
+
+const char* kSignalLine = "[ofAppRunner:verbose] sighandler : Signal handled 2";
+const char* kTerminatedLine = "[verbose] OF app is being terminated!";
+
+// Prints its exit so the tests can see the order of the exit sequence.
+class ExitReportingApp : public ofBaseApp {
+ public:
+  void setup() override { std::cout << "setup" << std::endl; }
+  void exit() override { std::cout << "app exit" << std::endl; }
+};
+
+struct ExitListener {
+  void onExit(ofEventArgs&) { std::cout << "exit listener" << std::endl; }
+};
+
+// A child that runs the runner with a window that loops until the process ends.
+void runForever(bool sharedApp = false) {
+  ofSetLogLevel(OF_LOG_VERBOSE);
+  static ExitListener listener;
+  ofAddListener(ofEvents().exit, &listener, &ExitListener::onExit);
+  ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
+  if (sharedApp) {
+    ofRunApp(ofPtr<ofBaseApp>(new ExitReportingApp));
+  } else {
+    ofRunApp(new ExitReportingApp);
+  }
+}
+
+// A window whose fields report what a forwarding function handed it.
+class ProbeWindow : public TestWindow {
+ public:
+  ProbeWindow() : TestWindow(640, 480, 0) {}
+  ofPoint getWindowPosition() override { return ofPoint(-0.7f, 3.9f); }
+  void setFrameRate(float rate) override { frameRate = rate; }
+  float frameRate = 0;
+};
+
+}  // namespace
+
+TEST(AppRunner, SigintRunsTheExitSequenceInOrderAndEndsWithStatusZero) {
+  ChildProcess child([] { runForever(); });
+  ASSERT_TRUE(child.waitForOutput("setup"));
+  child.signal(SIGINT);
+  ChildResult result = child.finish();
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  const int signalLine = result.indexOf(kSignalLine);
+  ASSERT_GE(signalLine, 0) << result.output;
+  EXPECT_LT(signalLine, result.indexOf(kTerminatedLine));
+  EXPECT_LT(result.indexOf(kTerminatedLine), result.indexOf("app exit"));
+  EXPECT_LT(result.indexOf("app exit"), result.indexOf("exit listener"));
+}
+
+TEST(AppRunner, TwoQuickSignalsLogTwoLinesButExitOnce) {
+  ChildProcess child([] { runForever(); });
+  ASSERT_TRUE(child.waitForOutput("setup"));
+  child.signal(SIGINT);
+  child.signal(SIGTERM);
+  ChildResult result = child.finish();
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  int signalLines = 0, exits = 0;
+  for (const std::string& line : result.lines()) {
+    if (line.find("sighandler : Signal handled ") != std::string::npos) signalLines++;
+    if (line == "app exit") exits++;
+  }
+  EXPECT_EQ(signalLines, 2) << result.output;
+  EXPECT_EQ(exits, 1);
+}
+
+TEST(AppRunner, SignalWhileTheMainThreadIsStuckStillExitsInOrder) {
+  // The main thread never reaches another frame: the signal is handled without it.
+  class StuckApp : public ExitReportingApp {
+    void update() override {
+      std::cout << "stuck" << std::endl;
+      for (;;) pause();
+    }
+  };
+  ChildProcess child([] {
+    ofSetLogLevel(OF_LOG_VERBOSE);
+    ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
+    ofRunApp(new StuckApp);
+  });
+  ASSERT_TRUE(child.waitForOutput("stuck"));
+  child.signal(SIGTERM);
+  ChildResult result = child.finish();
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_LT(result.indexOf("[ofAppRunner:verbose] sighandler : Signal handled 15"),
+            result.indexOf(kTerminatedLine));
+  EXPECT_LT(result.indexOf(kTerminatedLine), result.indexOf("app exit"));
+}
+
+TEST(AppRunner, AbortRunsTheExitSequenceInsteadOfDyingSilently) {
+  class AbortingApp : public ExitReportingApp {
+    void update() override { std::abort(); }
+  };
+  ChildResult result = runInChild([] {
+    ofSetLogLevel(OF_LOG_VERBOSE);
+    ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
+    ofRunApp(new AbortingApp);
+  });
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_LT(result.indexOf("[ofAppRunner:verbose] sighandler : Signal handled 6"),
+            result.indexOf(kTerminatedLine));
+  EXPECT_TRUE(result.has("app exit"));
+}
+
+TEST(AppRunner, ExitStatusComesFromOfExitWithoutTheTerminatedLine) {
+  class QuittingApp : public ExitReportingApp {
+    void update() override { ofExit(3); }
+  };
+  ChildResult result = runInChild([] {
+    ofSetLogLevel(OF_LOG_VERBOSE);
+    ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
+    ofRunApp(new QuittingApp);
+  });
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 3);
+  EXPECT_TRUE(result.has("app exit"));
+  EXPECT_FALSE(result.has(kTerminatedLine));
+}
+
+TEST(AppRunner, SharedApplicationLeavesSignalsAtTheirDefault) {
+  ChildProcess child([] { runForever(true); });
+  ASSERT_TRUE(child.waitForOutput("setup"));
+  child.signal(SIGINT);
+  ChildResult result = child.finish();
+  EXPECT_FALSE(result.exited);
+  EXPECT_EQ(result.termSignal, SIGINT);
+  EXPECT_FALSE(result.has("app exit"));
+}
+
+TEST(AppRunner, LoopThatReturnsEndsRunAppNormally) {
+  ChildResult result = runInChild([] {
+    ofSetupOpenGL(std::make_shared<ofAppBaseWindow>(), 64, 64, OF_WINDOW);
+    ofRunApp(new ExitReportingApp);
+    std::cout << "ofRunApp returned" << std::endl;
+  });
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_LT(result.indexOf("ofRunApp returned"), result.indexOf("app exit"));
+}
+
+TEST(AppRunner, ForwardingFunctions) {
+  auto probe = std::make_shared<ProbeWindow>();
+  ofSetupOpenGL(probe, 640, 480, OF_WINDOW);
+  EXPECT_EQ(ofGetWindowPositionX(), 0);  // truncated toward zero
+  EXPECT_EQ(ofGetWindowPositionY(), 3);
+  ofRectangle rect = ofGetWindowRect();
+  EXPECT_EQ(rect.x, 0);
+  EXPECT_EQ(rect.y, 0);
+  EXPECT_EQ(rect.width, 640);
+  EXPECT_EQ(rect.height, 480);
+  ofSetFrameRate(60);
+  EXPECT_EQ(probe->frameRate, 60.0f);
+  EXPECT_EQ(ofGetWidth(), 640);
+  EXPECT_EQ(ofGetWindowWidth(), 640);
+}
+
+TEST(AppRunner, WindowThatOverridesNothingAnswersNeutralValues) {
+  ofAppBaseWindow plain;
+  ofSetupOpenGL(&plain, 10, 10, OF_WINDOW);
+  EXPECT_EQ(ofGetOrientation(), OF_ORIENTATION_DEFAULT);
+  EXPECT_EQ(ofGetWidth(), 0);
+  EXPECT_EQ(ofGetScreenWidth(), 0);
+  EXPECT_EQ(ofGetFrameNum(), 0);
+  EXPECT_EQ(ofGetFrameRate(), 0.0f);
+  EXPECT_EQ(ofGetWindowMode(), 0);
+  // A raw window is borrowed, never deleted: replacing it must leave it usable.
+  ofSetupOpenGL(std::make_shared<ofAppBaseWindow>(), 10, 10, OF_WINDOW);
+  EXPECT_FALSE(plain.doesHWOrientation());
+}

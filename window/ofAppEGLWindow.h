@@ -1,0 +1,196 @@
+// ofAppEGLWindow: the one window of ledglow. It creates the native layer (the Pi's VideoCore
+// display manager, its off-screen stand-in, or an X11 window), the EGL display, surface and
+// GLES context (current on the main thread for the life of the process), runs the frame loop,
+// and reads keyboard and mouse itself from /dev/input on its own worker thread.
+//
+// Sources: ofAppEGLWindow.cpp (settings, native window, EGL), ofAppEGLWindowLoop.cpp (frame
+// loop and timing), ofAppEGLWindowInput.cpp (native input), ofAppEGLWindowX11.cpp (X11 input).
+#pragma once
+
+#include <EGL/egl.h>
+#include <X11/Xlib.h>
+
+#include <deque>
+#include <vector>
+
+#include "ofAppBaseWindow.h"
+#include "ofColor.h"
+#include "ofEventArgs.h"
+#include "ofImage.h"
+#include "ofRectangle.h"
+#include "ofThread.h"
+#include "ofVideoCore.h"
+
+enum ofAppEGLWindowType {
+  OF_EGL_WINDOW_AUTO = 0,    // X11 when DISPLAY is set, else the native layer
+  OF_EGL_WINDOW_NATIVE = 1,  // the native layer
+  OF_EGL_WINDOW_X11 = 2      // X11
+};
+
+class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
+ public:
+  struct Settings {
+    Settings();
+    int windowPreference;  // ofAppEGLWindowType
+    int windowOpacity;     // dispmanx element opacity, clamped to 0..255 when used
+    int redSize;
+    int greenSize;
+    int blueSize;
+    int alphaSize;
+    int surfaceType;       // EGL_SURFACE_TYPE bits
+    ofColor clearColor;    // the first clear of the new surface
+  };
+
+  ofAppEGLWindow();
+  explicit ofAppEGLWindow(Settings settings);
+  ~ofAppEGLWindow() override;
+
+  // ofAppBaseWindow
+  void setupOpenGL(int w, int h, int screenMode) override;
+  void initializeWindow() override {}
+  void runAppViaInfiniteLoop(ofBaseApp* appPtr) override;
+
+  void hideCursor() override;
+  void showCursor() override;
+  void setWindowPosition(int x, int y) override;
+  void setWindowShape(int w, int h) override;
+
+  int getFrameNum() override;
+  float getFrameRate() override;
+  double getLastFrameTime() override;
+
+  ofPoint getWindowPosition() override;
+  ofPoint getWindowSize() override;
+  ofPoint getScreenSize() override;
+
+  void setOrientation(ofOrientation orientation) override;
+  ofOrientation getOrientation() override;
+  bool doesHWOrientation() override;
+
+  int getWidth() override;
+  int getHeight() override;
+
+  void setFrameRate(float targetRate) override;
+  void setWindowTitle(std::string title) override;
+
+  int getWindowMode() override;
+  void setFullscreen(bool fullscreen) override;
+  void toggleFullscreen() override;
+
+  void enableSetupScreen() override;
+  void disableSetupScreen() override;
+
+  void setVerticalSync(bool enabled) override;
+
+  // The window's own size, whatever the orientation.
+  int getWindowWidth();
+  int getWindowHeight();
+
+  // Exit listener: stops the loop, stops input, tears EGL down.
+  void exit(ofEventArgs& args);
+
+  // For tests and tools: the settings in force and the EGL objects.
+  const Settings& getSettings() const { return settings; }
+  EGLDisplay getEglDisplay() const { return eglDisplay; }
+  EGLSurface getEglSurface() const { return eglSurface; }
+  EGLContext getEglContext() const { return eglContext; }
+  bool isUsingX11() const { return usingX11; }
+  // The EGL_NONE-terminated configuration request and context version of the last set-up.
+  const std::vector<EGLint>& getConfigAttributes() const { return configAttributes; }
+  EGLint getContextClientVersion() const { return contextClientVersion; }
+
+ protected:
+  void init(Settings settings);
+
+  virtual bool setupNativeWindow(int w, int h, int screenMode);
+  virtual bool setupEGL(NativeWindowType nativeWindow, void** display);
+  virtual void destroyEGL();
+  virtual void setupPeripherals();
+  virtual void postIdle() {}
+  virtual void postDisplay() {}
+  virtual ofRectangle getScreenRect();
+  virtual ofRectangle requestNewWindowRect(const ofRectangle& rect);
+
+  bool setupRPiNativeWindow(int w, int h, int screenMode);
+  bool setupX11NativeWindow(int w, int h, int screenMode);
+  void setWindowRect(const ofRectangle& requestedWindowRect);
+
+  // Frame loop (ofAppEGLWindowLoop.cpp).
+  void idle();
+  void display();
+  bool shouldStopIteration() const;
+
+  // Input (ofAppEGLWindowInput.cpp, ofAppEGLWindowX11.cpp).
+  void threadedFunction() override;
+  void setupNativeEvents();
+  void destroyNativeEvents();
+  bool setupNativeUDev();
+  bool setupNativeMouse();
+  bool setupNativeKeyboard();
+  void destroyNativeUDev();
+  void destroyNativeMouse();
+  void destroyNativeKeyboard();
+  void readNativeUDevEvents();
+  bool readNativeMouseEvents();
+  bool readNativeKeyboardEvents();
+  void checkEvents();
+  void handleX11Event(const XEvent& event);
+
+  // Devices, readers, terminal settings and udev monitor of the native path, created by the
+  // first native set-up call (defined in ofAppEGLWindowInput.cpp).
+  struct NativeInput;
+  ofPtr<NativeInput> nativeInput;
+  NativeInput& getNativeInput();
+  // Folder searched for the keyboard ("...event-kbd") and the mouse ("...event-mouse").
+  std::string inputDeviceFolder = "/dev/input/by-path/";
+  // The queues are swapped into these under the lock and dispatched from them outside it.
+  std::deque<ofMouseEventArgs> mouseEventsCopy;
+  std::deque<ofKeyEventArgs> keyEventsCopy;
+
+  bool quitRequested;
+  int windowMode;
+  bool windowModeChanged;
+  float timeNow;
+  float timeThen;
+  float fps;
+  int frameNum;
+  bool setupScreenEnabled;
+  bool cursorVisible;
+  bool frameRateLimited;
+  int millisPerFrame;
+  int prevMillis;
+  int diffMillis;
+  float frameRate;
+  double lastFrameTime;
+  ofOrientation orientation;
+  ofBaseApp* app;
+
+  std::deque<ofMouseEventArgs> mouseEvents;
+  std::deque<ofKeyEventArgs> keyEvents;
+  ofImage mouseCursor;
+
+  float mouseScaleX;
+  float mouseScaleY;
+
+  ofRectangle screenRect;
+  ofRectangle nonFullscreenWindowRect;
+  ofRectangle currentWindowRect;
+
+  EGLDisplay eglDisplay;
+  EGLSurface eglSurface;
+  EGLContext eglContext;
+
+  bool usingX11;
+  ofDispmanxWindow dispmanxWindow;
+  Display* x11Display;
+  Window x11Window;
+
+  Settings settings;
+
+ private:
+  std::vector<EGLint> configAttributes;
+  EGLint contextClientVersion = 0;
+
+  bool usingStandIn() const;
+  void writeSnapshotIfRequested(bool atExit);
+};

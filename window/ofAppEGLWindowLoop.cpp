@@ -1,0 +1,119 @@
+// The frame loop of ofAppEGLWindow: input dispatch, update pass, draw pass, until the exit
+// listener asks it to stop. Main thread only: it holds the EGL context.
+#include <GLES2/gl2.h>
+#include <unistd.h>
+
+#include "ofAppEGLWindow.h"
+#include "ofAppRunner.h"
+#include "ofEvents.h"
+#include "ofFramePacing.h"
+#include "ofGLES2Renderer.h"
+#include "ofGLUtils.h"
+#include "ofGraphics.h"
+#include "ofSignalHandler.h"
+#include "ofTexture.h"
+#include "ofUtils.h"
+
+namespace {
+bool currentRendererIsGLES2() {
+  ofPtr<ofBaseRenderer>& renderer = ofGetCurrentRenderer();
+  return renderer && renderer->getType() == "GLES2";
+}
+
+uint32_t elapsedMillisLow32() { return static_cast<uint32_t>(ofGetElapsedTimeMillis()); }
+}  // namespace
+
+void ofAppEGLWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
+  app = appPtr;
+  ofNotifySetup();
+  if (!usingX11) setupNativeEvents();
+  while (!quitRequested) {
+    ofHandlePendingSignals();  // a recorded termination signal ends the process here
+    checkEvents();             // queued mouse records, then key records
+    if (quitRequested) break;  // the exit listener ran and the process goes on: draw nothing
+    idle();                    // pacing, frame statistics, renderer, application, listeners
+    if (quitRequested) break;
+    display();                 // viewport, clear, screen set-up, application draw, cursor, swap
+  }
+}
+
+void ofAppEGLWindow::setFrameRate(float targetRate) {
+  if (targetRate == 0) {
+    frameRateLimited = false;
+    return;
+  }
+  frameRateLimited = true;
+  millisPerFrame = ofMillisPerFrame(targetRate);
+  frameRate = targetRate;
+}
+
+float ofAppEGLWindow::getFrameRate() { return frameRate; }
+
+double ofAppEGLWindow::getLastFrameTime() { return lastFrameTime; }
+
+int ofAppEGLWindow::getFrameNum() { return frameNum; }
+
+void ofAppEGLWindow::idle() {
+  // The first frame is never delayed.
+  if (frameNum != 0 && frameRateLimited) {
+    diffMillis = ofMillisSince(static_cast<uint32_t>(prevMillis), elapsedMillisLow32());
+    const int64_t sleepMicros = ofPacingSleepMicros(millisPerFrame, diffMillis);
+    if (sleepMicros >= 0) usleep(static_cast<useconds_t>(sleepMicros));
+  }
+  prevMillis = static_cast<int>(elapsedMillisLow32());
+
+  timeNow = ofGetElapsedTimef();
+  ofUpdateFrameRate(timeNow, timeThen, fps, frameRate, lastFrameTime);
+  timeThen = timeNow;
+
+  ofNotifyUpdate();
+  postIdle();
+}
+
+void ofAppEGLWindow::display() {
+  if (windowMode != OF_GAME_MODE && windowModeChanged) {
+    if (windowMode == OF_FULLSCREEN) {
+      setWindowRect(getScreenRect());
+    } else if (windowMode == OF_WINDOW) {
+      setWindowRect(nonFullscreenWindowRect);
+    }
+    windowModeChanged = false;
+  }
+
+  if (currentRendererIsGLES2()) ofGetGLES2Renderer()->startRender();
+
+  ofViewport(0, 0, static_cast<float>(getWindowWidth()), static_cast<float>(getWindowHeight()),
+             true);
+  // The first frames are always cleared: the surface holds undefined content until then.
+  float* bg = ofBgColorPtr();
+  if (ofbClearBg() || frameNum < 3) {
+    ofClear(bg[0] * 255, bg[1] * 255, bg[2] * 255, bg[3] * 255);
+  }
+  if (setupScreenEnabled) ofSetupScreen();
+
+  ofNotifyDraw();
+  if (quitRequested) return;
+
+  if (!usingX11 && cursorVisible) {
+    ofPushStyle();
+    ofEnableAlphaBlending();
+    ofDisableTextureEdgeHack();
+    ofSetColor(255);
+    mouseCursor.draw(static_cast<float>(ofGetMouseX()), static_cast<float>(ofGetMouseY()));
+    ofEnableTextureEdgeHack();
+    ofPopStyle();
+  }
+
+  if (currentRendererIsGLES2()) ofGetGLES2Renderer()->finishRender();
+
+  eglSwapBuffers(eglDisplay, eglSurface);
+  writeSnapshotIfRequested(false);
+  frameNum++;
+  postDisplay();
+}
+
+void ofAppEGLWindow::exit(ofEventArgs&) {
+  quitRequested = true;
+  if (!usingX11) destroyNativeEvents();
+  destroyEGL();
+}
