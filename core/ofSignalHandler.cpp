@@ -39,6 +39,9 @@ SignalState& signalState() {
 }
 
 std::atomic<bool> hasPending{false};
+std::atomic<unsigned> mainPolls{0};  // ofHandlePendingSignals calls: the main loop is alive
+pthread_t mainThread;
+const int kTakeOverSignal = SIGRTMIN;
 
 void sighandler(int sig, siginfo_t* info, void*) {
   const int savedErrno = errno;
@@ -82,6 +85,13 @@ void drainPipeLocked(SignalState& state) {
   }
 }
 
+// Delivered by the watcher to a main thread that stopped polling: the exit then runs inside
+// this handler, on the thread that owns GL, wherever that thread was stuck.
+void takeOver(int) {
+  std::unique_lock<std::mutex> lock(signalState().mutex);
+  handlePending(lock);
+}
+
 void watch() {
   SignalState& state = signalState();
   for (;;) {
@@ -98,8 +108,22 @@ void watch() {
       logPendingLocked(state);
       continue;
     }
-    if (!state.taken.wait_for(lock, kGracePeriod, [&] { return state.pending.empty(); })) {
-      handlePending(lock);
+    // A main thread that polls takes the signal at its next frame. One that stops polling
+    // for a grace period is taken over: first on its own thread, and if even that does not
+    // happen (the take-over signal blocked there), here.
+    bool tookOver = false;
+    for (;;) {
+      const unsigned pollsBefore = mainPolls;
+      if (state.taken.wait_for(lock, kGracePeriod, [&] { return state.pending.empty(); })) break;
+      if (mainPolls != pollsBefore) continue;  // busy, but alive: its next poll handles it
+      if (tookOver) {
+        handlePending(lock);
+        break;
+      }
+      tookOver = true;
+      lock.unlock();
+      pthread_kill(mainThread, kTakeOverSignal);
+      lock.lock();
     }
   }
 }
@@ -137,6 +161,8 @@ void ofInstallSignalHandlers() {
     return;
   }
   std::atexit(markExiting);
+  mainThread = pthread_self();
+  std::signal(kTakeOverSignal, takeOver);
   startWatcher();
 
   struct sigaction action = {};
@@ -147,6 +173,7 @@ void ofInstallSignalHandlers() {
 }
 
 void ofHandlePendingSignals() {
+  mainPolls.fetch_add(1, std::memory_order_release);
   if (!hasPending.load(std::memory_order_acquire)) return;
   SignalState& state = signalState();
   std::unique_lock<std::mutex> lock(state.mutex);

@@ -1,0 +1,128 @@
+// ofShader: one GLSL program object with its vertex and fragment shader objects. Loads sources
+// from the data folder or from strings, compiles and links them with full logging, caches
+// uniform and attribute locations by name, makes the program current with begin/end (handing
+// it to the GLES2 renderer, which uploads its matrices, colour and flags into it) and sets
+// uniforms and vertex attributes. Copies share the GL names, which are counted process-wide and
+// deleted when the last holder lets go. Main thread only; OpenGL ES 2.0 has no geometry stage,
+// so the geometry settings are accepted and ignored.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class ofMatrix4x4;
+
+class ofShader {
+ public:
+  ofShader();
+  ofShader(const ofShader& other);
+  ofShader& operator=(const ofShader& other);
+  ~ofShader();
+
+  // Loads, compiles and links; a missing stage is logged and skipped. geomName is ignored.
+  // Returns whether a link was attempted (the program may still have failed to link).
+  bool load(const std::string& vertName, const std::string& fragName,
+            const std::string& geomName = "");
+  // load(shaderName + ".vert", shaderName + ".frag").
+  bool load(const std::string& shaderName);
+
+  bool setupShaderFromFile(GLenum type, const std::string& filename);
+  bool setupShaderFromSource(GLenum type, const std::string& source);
+  bool linkProgram();
+  void unload();
+
+  bool isLoaded() const { return loaded; }
+  GLuint getProgram() const { return program; }
+  // The shader object recorded for type, 0 if none.
+  GLuint getShader(GLenum type) const;
+
+  void begin();
+  void end();
+
+  // Cached lookups; -1 (unknown name) is cached too.
+  GLint getUniformLocation(const char* name);
+  GLint getAttributeLocation(const char* name);
+
+  // Every setter does nothing while the shader is not loaded.
+  void setUniform1i(const char* name, int v1);
+  void setUniform2i(const char* name, int v1, int v2);
+  void setUniform3i(const char* name, int v1, int v2, int v3);
+  void setUniform4i(const char* name, int v1, int v2, int v3, int v4);
+
+  void setUniform1f(const char* name, float v1);
+  void setUniform2f(const char* name, float v1, float v2);
+  void setUniform3f(const char* name, float v1, float v2, float v3);
+  void setUniform4f(const char* name, float v1, float v2, float v3, float v4);
+
+  void setUniform1iv(const char* name, const int* v, int count = 1);
+  void setUniform2iv(const char* name, const int* v, int count = 1);
+  void setUniform3iv(const char* name, const int* v, int count = 1);
+  void setUniform4iv(const char* name, const int* v, int count = 1);
+
+  void setUniform1fv(const char* name, const float* v, int count = 1);
+  void setUniform2fv(const char* name, const float* v, int count = 1);
+  void setUniform3fv(const char* name, const float* v, int count = 1);
+  void setUniform4fv(const char* name, const float* v, int count = 1);
+
+  void setUniformMatrix4f(const char* name, const ofMatrix4x4& m);
+
+  // Binds textureID to textureTarget on texture unit textureLocation and points the sampler
+  // uniform name at that unit; unit 0 is active again afterwards.
+  void setUniformTexture(const char* name, int textureTarget, int textureID, int textureLocation);
+
+  // Constant attribute values, by location.
+  void setAttribute1f(GLint location, float v1);
+  void setAttribute2f(GLint location, float v1, float v2);
+  void setAttribute3f(GLint location, float v1, float v2, float v3);
+  void setAttribute4f(GLint location, float v1, float v2, float v3, float v4);
+
+  // Attribute arrays of 1-4 floats per vertex, by name; the array is enabled.
+  void setAttribute1fv(const char* name, const float* v, GLsizei stride = sizeof(float));
+  void setAttribute2fv(const char* name, const float* v, GLsizei stride = sizeof(float) * 2);
+  void setAttribute3fv(const char* name, const float* v, GLsizei stride = sizeof(float) * 3);
+  void setAttribute4fv(const char* name, const float* v, GLsizei stride = sizeof(float) * 4);
+
+  // Write the program's active uniforms / attributes to standard output.
+  void printActiveUniforms();
+  void printActiveAttributes();
+
+  void setGeometryInputType(GLenum type) { (void)type; }
+  void setGeometryOutputType(GLenum type) { (void)type; }
+  void setGeometryOutputCount(int count) { (void)count; }
+  int getGeometryMaxOutputCount() const { return 0; }
+
+  void checkAndCreateProgram();
+  GLint checkProgramLinkStatus(GLuint program);
+  void checkShaderInfoLog(GLuint shader, GLenum type);
+  void checkProgramInfoLog(GLuint program);
+
+  static std::string nameForType(GLenum type);
+
+  // The program last made current through begin, and the one current before it.
+  static GLint activeProgram;
+  static GLint prevActiveProgram;
+
+ private:
+  // Name-keyed caches that look up a C string without building a std::string.
+  typedef std::map<std::string, GLint, std::less<>> LocationCache;
+  typedef GLint (ofShader::*LocationLookup)(const char* name);
+  typedef decltype(&glGetActiveUniform) ActiveVariableQuery;  // same shape as glGetActiveAttrib
+
+  void setAttributeArray(const char* name, GLint size, const float* v, GLsizei stride);
+  void printActive(GLenum countQuery, GLenum maxLengthQuery, const char* label,
+                   ActiveVariableQuery query, LocationLookup lookup);
+  // Every holder, loaded or still being built, counts the names it holds.
+  void retainNames();
+  void releaseNames();
+  void releaseShader(GLuint shader);
+  void releaseProgram();
+
+  GLuint program = 0;
+  bool loaded = false;
+  std::map<GLenum, GLuint> shaders;
+  LocationCache attributeLocations;
+  LocationCache uniformLocations;
+};
