@@ -22,7 +22,7 @@ namespace {
 
 const int kHandledSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
 // How long the main thread has to take a signal before the watcher acts on its own.
-constexpr std::chrono::seconds kGracePeriod(2);
+constexpr std::chrono::seconds kGracePeriod(5);
 
 int wakePipe[2] = {-1, -1};  // handler -> watcher: one byte per signal, the signal number
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <EGL/egl.h>
-#include <X11/Xlib.h>
 
 #include <deque>
 #include <vector>
@@ -20,6 +19,12 @@
 #include "ofRectangle.h"
 #include "ofThread.h"
 #include "ofVideoCore.h"
+
+// Xlib's types, declared here so that users of the window do not get Xlib's macros.
+typedef struct _XDisplay Display;
+typedef unsigned long XID;
+typedef XID Window;
+typedef union _XEvent XEvent;
 
 enum ofAppEGLWindowType {
   OF_EGL_WINDOW_AUTO = 0,    // X11 when DISPLAY is set, else the native layer

@@ -4,6 +4,8 @@ int ofMillisPerFrame(float fps) { return static_cast<int>((1.0f / fps) * 1000.0f
 
 int64_t ofPacingSleepMicros(int32_t millisPerFrame, int32_t diffMillis) {
   if (diffMillis > millisPerFrame) return -1;
+  // A clock that stepped back gives a negative span: sleep one period, not the jump.
+  if (diffMillis < 0) diffMillis = 0;
   return static_cast<int64_t>(millisPerFrame - diffMillis) * 1000;
 }
 

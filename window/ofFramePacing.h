@@ -8,7 +8,8 @@
 int ofMillisPerFrame(float fps);
 
 // Microseconds the update pass sleeps when diffMillis ms passed since the last pacing step,
-// or -1 when it does not sleep (the frame already took longer than its period).
+// or -1 when it does not sleep (the frame already took longer than its period). Never more
+// than one period, even when the clock went backwards.
 int64_t ofPacingSleepMicros(int32_t millisPerFrame, int32_t diffMillis);
 
 // Milliseconds between two readings of the low 32 bits of the elapsed-millisecond clock,

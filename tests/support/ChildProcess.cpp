@@ -125,17 +125,18 @@ void ChildProcess::readAvailable(int timeoutMillis) {
   char chunk[4096];
   ssize_t got = read(outputFd, chunk, sizeof(chunk));
   if (got > 0) {
-    output.append(chunk, static_cast<size_t>(got));
+    collected.append(chunk, static_cast<size_t>(got));
   } else if (got == 0) {
     close(outputFd);
     outputFd = -1;
   }
 }
 
-bool ChildProcess::waitForOutput(const std::string& text, double seconds) {
+bool ChildProcess::waitForOutput(const std::string& text, double seconds, size_t from) {
   auto start = std::chrono::steady_clock::now();
-  while (output.find(text) == std::string::npos) {
-    if (secondsSince(start) > seconds || outputFd < 0) return output.find(text) != std::string::npos;
+  auto found = [&] { return collected.find(text, from) != std::string::npos; };
+  while (!found()) {
+    if (secondsSince(start) > seconds || outputFd < 0) return found();
     readAvailable(50);
   }
   return true;
@@ -160,7 +161,7 @@ ChildResult ChildProcess::finish(double seconds) {
   auto drainStart = std::chrono::steady_clock::now();
   while (outputFd >= 0 && secondsSince(drainStart) < 2) readAvailable(100);
   finished = true;
-  result.output = output;
+  result.output = collected;
   if (WIFEXITED(status)) {
     result.exited = true;
     result.exitStatus = WEXITSTATUS(status);

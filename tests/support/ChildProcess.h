@@ -34,8 +34,10 @@ class ChildProcess {
 
   pid_t pid() const { return childPid; }
   void signal(int sig) const;
-  // Waits until the output contains text, up to the time limit; false if it never did.
-  bool waitForOutput(const std::string& text, double seconds = 20);
+  // Waits until the output from offset `from` on contains text, up to the time limit.
+  bool waitForOutput(const std::string& text, double seconds = 20, size_t from = 0);
+  // What the child wrote so far.
+  const std::string& output() const { return collected; }
   // Waits for the end (killing the child after the limit) and returns what happened.
   ChildResult finish(double seconds = 30);
 
@@ -47,7 +49,7 @@ class ChildProcess {
 
   pid_t childPid = -1;
   int outputFd = -1;
-  std::string output;
+  std::string collected;
   bool finished = false;
   ChildResult result;
 };

@@ -1,0 +1,226 @@
+// Whole-program tests: the shipped binary, headless through the stand-in display and in an X11
+// window under Xvfb, judged by its log lines, exit status and pictures.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "Picture.h"
+
+namespace {
+
+const std::string kBinary = LEDGLOW_BINARY;
+const char* kReady = "FRAMEBUFFER_COMPLETE - OK";
+
+std::string tempDir(const std::string& name) {
+  const std::string dir = testing::TempDir() + "ledglow_app_" + name + "_" + std::to_string(getpid());
+  mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+}
+
+const char* const kOriginal = "<the shipped file>";
+
+// A copy of the program with data files of our choosing beside it: kOriginal copies the
+// shipped file, nullptr leaves the file out, anything else is written as its content.
+std::string installCopy(const std::string& name, const char* vertex, const char* fragment) {
+  const std::string dir = tempDir(name);
+  mkdir((dir + "/data").c_str(), 0755);
+  copyFile(kBinary, dir + "/ledglow");
+  chmod((dir + "/ledglow").c_str(), 0755);
+  auto place = [&](const char* content, const std::string& file) {
+    const std::string target = dir + "/data/" + file;
+    unlink(target.c_str());
+    if (content == kOriginal) {
+      copyFile(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, target);
+    } else if (content != nullptr) {
+      std::ofstream(target) << content;
+    }
+  };
+  place(vertex, "LEDs.vert");
+  place(fragment, "LEDs.frag");
+  return dir + "/ledglow";
+}
+
+// A snapshot is written after a buffer swap: asking for one proves that frames are drawn.
+bool waitForAFrame(ChildProcess& child) {
+  static const std::string written = "snapshot written";
+  const size_t before = child.output().size();
+  child.signal(SIGUSR1);
+  return child.waitForOutput(written, 60, before);
+}
+
+// Runs the program headless with a snapshot file until it has drawn two frames (the first frame's
+// update runs before any program was begun), then signals it.
+ChildResult runHeadless(const std::string& binary, const std::string& snapshot, int sig = SIGINT,
+                        const std::string& workingDirectory = "") {
+  ChildProcess child(binary, {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot}, workingDirectory);
+  if (!child.waitForOutput(kReady, 60) || !waitForAFrame(child) || !waitForAFrame(child)) {
+    return child.finish(1);
+  }
+  child.signal(sig);
+  return child.finish(60);
+}
+
+int lineContaining(const ChildResult& result, const std::string& text, int from = 0) {
+  std::vector<std::string> lines = result.lines();
+  for (size_t i = static_cast<size_t>(from); i < lines.size(); i++) {
+    if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Each marker appears, in this order.
+void expectInOrder(const ChildResult& result, const std::vector<std::string>& markers) {
+  int at = 0;
+  for (const std::string& marker : markers) {
+    const int found = lineContaining(result, marker, at);
+    ASSERT_GE(found, 0) << "missing after line " << at << ": " << marker << "\n" << result.output;
+    at = found + 1;
+  }
+}
+
+const std::vector<std::string> kStartupMarkers = {
+    "[ofAppEGLWindow::setupEGL:notice] setting EGL Display",
+    "[ofAppEGLWindow::setupEGL:notice] GLES2 Renderer detected.",
+    "[notice] GLES2 loading vertex shader from default source",
+    "[verbose] Program linked.",
+    "[ofAppEGLWindow::setupEGL:notice] -----EGL-----",
+    "[ofAppEGLWindow::setupEGL:notice] -------------",
+    "[verbose] Creating GLSL Program",
+    "[verbose] GL_VERTEX_SHADER shader compiled.",
+    "[verbose] GL_FRAGMENT_SHADER shader compiled.",
+    "[verbose] Attaching shader of type GL_FRAGMENT_SHADER",
+    "[verbose] Attaching shader of type GL_VERTEX_SHADER",
+    "[verbose] Program linked.",
+    "[ofFbo:verbose] FBO supported",
+    "[ofFbo:verbose] FRAMEBUFFER_COMPLETE - OK",
+};
+
+// The picture of the LED display: grey background between coloured dots.
+void expectLedPicture(const Picture& picture) {
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(picture.width, 1280);
+  EXPECT_EQ(picture.height, 720);
+  EXPECT_GT(picture.count(200, 200, 200), 1280 * 720 / 10) << "grey background";
+  EXPECT_GT(picture.countColourful(), 1280 * 720 / 20) << "lit LEDs";
+}
+
+}  // namespace
+
+TEST(Ledglow, HeadlessRunLogsItsStartupAndEndsOnSigint) {
+  const std::string snapshot = tempDir("headless") + "/snap.png";
+  ChildResult result = runHeadless(kBinary, snapshot);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  std::vector<std::string> markers = kStartupMarkers;
+  markers.insert(markers.end(), {"[ofAppRunner:verbose] sighandler : Signal handled 2",
+                                 "[verbose] OF app is being terminated!",
+                                 "[ofAppEGLWindow::destroyEGL:notice] Destroying EGL window."});
+  expectInOrder(result, markers);
+  expectLedPicture(loadPng(snapshot));
+}
+
+TEST(Ledglow, AnimatesAndSnapshotsOnSigusr1) {
+  const std::string dir = tempDir("usr1");
+  ChildProcess child(kBinary, {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + dir + "/snap.png"});
+  ASSERT_TRUE(child.waitForOutput(kReady, 60));
+  ASSERT_TRUE(waitForAFrame(child));
+  rename((dir + "/snap.png").c_str(), (dir + "/first.png").c_str());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(waitForAFrame(child));
+  child.signal(SIGTERM);
+  ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  const Picture first = loadPng(dir + "/first.png");
+  const Picture last = loadPng(dir + "/snap.png");
+  expectLedPicture(first);
+  expectLedPicture(last);
+  EXPECT_FALSE(first == last) << "the display did not change in a second";
+}
+
+TEST(Ledglow, FindsItsDataFromAnotherWorkingDirectory) {
+  ChildResult result = runHeadless(kBinary, tempDir("cwd") + "/snap.png", SIGTERM, "/");
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(lineContaining(result, "Could not load shader"), -1) << result.output;
+  expectInOrder(result, kStartupMarkers);
+}
+
+TEST(Ledglow, BadFragmentShaderIsLoggedAndTheDisplayKeepsRunning) {
+  const std::string couldNotLoad =
+      "[error] Could not load shader of type GL_FRAGMENT_SHADER from file LEDs.frag";
+  struct Case {
+    const char* name;
+    const char* fragment;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, {couldNotLoad, "[error] Program failed to link."}},
+      {"empty", "", {couldNotLoad, "[error] Program failed to link."}},
+      {"garbage", "this is not GLSL at all",
+       {"[error] GL_FRAGMENT_SHADER shader failed to compile",
+        "[error] GL_FRAGMENT_SHADER shader reports:"}},
+  };
+  for (const Case& c : cases) {
+    const std::string binary = installCopy(c.name, kOriginal, c.fragment);
+    ChildResult result = runHeadless(binary, binary + ".png", SIGTERM);
+    ASSERT_TRUE(result.exited) << c.name << "\n" << result.output;
+    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    for (const std::string& line : c.expected) {
+      EXPECT_GE(lineContaining(result, line), 0) << c.name << ": " << line << "\n" << result.output;
+    }
+    EXPECT_GE(lineContaining(result, "Destroying EGL window."), 0) << c.name;
+  }
+}
+
+TEST(Ledglow, WithoutShaderFilesTheRectangleIsDrawnPlain) {
+  const std::string binary = installCopy("noshaders", nullptr, nullptr);
+  const std::string snapshot = binary + ".png";
+  ChildResult result = runHeadless(binary, snapshot, SIGTERM);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_GE(lineContaining(result, "[error] Could not load shader of type GL_VERTEX_SHADER"), 0);
+  EXPECT_GE(lineContaining(result, "[error] Trying to link GLSL program, but no shaders created yet"), 0);
+  const Picture picture = loadPng(snapshot);
+  ASSERT_FALSE(picture.empty());
+  // The rectangle in the current colour, white, covers the window.
+  EXPECT_GT(picture.count(255, 255, 255), 1280 * 720 * 9 / 10);
+}
+
+TEST(Ledglow, X11WindowShowsTheAnimatedDisplay) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  ChildProcess child(kBinary, {}, {});
+  ASSERT_TRUE(child.waitForOutput(kReady, 60));
+  // Frames come slowly from a software rasteriser on a busy machine: wait for them.
+  Picture first, second;
+  for (int tries = 0; tries < 60 && first.countColourful() == 0; tries++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    first = grabX11Window(1280, 720);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (int tries = 0; tries < 60 && (second.empty() || second == first); tries++) {
+    second = grabX11Window(1280, 720);
+    if (second == first) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  child.signal(SIGINT);
+  ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  expectInOrder(result, kStartupMarkers);
+  EXPECT_GE(lineContaining(result, "Destroying EGL window."), 0);
+  expectLedPicture(first);
+  expectLedPicture(second);
+  EXPECT_FALSE(first == second) << "the display did not change in a second";
+}

@@ -1,0 +1,26 @@
+// Picture: RGBA pixels, top row first, for checking what the display showed: loaded from a PNG
+// (snapshots) or grabbed from an X11 window (screenshots).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  bool empty() const { return rgba.empty(); }
+  std::array<uint8_t, 4> at(int x, int y) const;
+  // How many pixels have exactly this colour (alpha ignored).
+  int count(uint8_t r, uint8_t g, uint8_t b) const;
+  // How many pixels are far from grey: max channel minus min channel above threshold.
+  int countColourful(int threshold = 60) const;
+  bool operator==(const Picture& other) const { return rgba == other.rgba; }
+};
+
+Picture loadPng(const std::string& path);
+// The whole content of the first top-level window of that size on the X display, or empty.
+Picture grabX11Window(int width, int height);
