@@ -30,21 +30,22 @@ void main() {
   float v = sin(p.x * 7.0 + t) + sin(p.y * 6.0 - 0.8 * t) + sin((p.x + p.y) * 5.0 + 0.6 * t) +
             sin(length(p) * 9.0 - 1.3 * t);
   vec3 hue = 0.5 + 0.5 * cos(TAU * (v * 0.18 + t * 0.03 + vec3(0.0, 0.33, 0.67)));
+  hue = min(pow(hue, vec3(1.4)) * 1.25, 1.0);  // deeper, more saturated colours
 
   // LEDs near the pointer light up a little more.
   float nearMouse = 1.0 - smoothstep(0.0, 0.3 * resolution.y, length(centre - mouse));
-  float level = max(smoothstep(-1.6, 2.6, v), 0.35 * nearMouse);
-  vec3 lit = hue * (0.12 + 0.88 * level);
+  float level = max(0.3 + 0.7 * smoothstep(-2.0, 2.0, v), 0.5 * nearMouse);
+  vec3 lit = hue * (0.2 + level);
 
   // Lens, housing and a soft anti-aliased edge of about 1.5 px.
   float aa = 0.75;
-  float lensRadius = 0.30 * pitch;
-  float housingRadius = 0.38 * pitch;
+  float lensRadius = 0.34 * pitch;
+  float housingRadius = 0.41 * pitch;
   float lens = 1.0 - smoothstep(lensRadius - aa, lensRadius + aa, d);
   float housing = 1.0 - smoothstep(housingRadius - aa, housingRadius + aa, d);
   float hotspot = 1.0 - smoothstep(0.0, 0.75 * lensRadius, d);
 
-  vec3 led = lit * (0.8 + 0.5 * hotspot) + vec3(0.3 * hotspot * level);
-  vec3 glowOnHousing = vec3(0.05) + lit * 0.35;
+  vec3 led = lit * (0.85 + 0.6 * hotspot) + vec3(0.35 * hotspot * level);
+  vec3 glowOnHousing = vec3(0.04) + lit * 0.45;
   gl_FragColor = vec4(mix(glowOnHousing, led, lens), housing);
 }

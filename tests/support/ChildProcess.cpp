@@ -78,13 +78,14 @@ ChildProcess::ChildProcess(std::function<void()> body) {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& environment,
-                           const std::string& workingDirectory) {
+                           const std::string& workingDirectory, int stdinFd) {
   int fds[2];
   if (makeOutputPipe(fds) != 0) return;
   childPid = fork();
   if (childPid == 0) {
     close(fds[0]);
     redirectOutput(fds[1]);
+    if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
     setpgid(0, 0);
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
     for (const std::string& entry : environment) {

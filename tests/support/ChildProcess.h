@@ -26,10 +26,11 @@ class ChildProcess {
  public:
   // Forks and runs body in the child; if body returns, the child exits with status 0.
   explicit ChildProcess(std::function<void()> body);
-  // Forks and executes a program with arguments and extra environment ("NAME=value").
+  // Forks and executes a program with arguments and extra environment ("NAME=value"; a bare
+  // "NAME" removes it). stdinFd, when not -1, becomes the child's standard input.
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& environment = {},
-               const std::string& workingDirectory = "");
+               const std::string& workingDirectory = "", int stdinFd = -1);
   ~ChildProcess();
 
   pid_t pid() const { return childPid; }

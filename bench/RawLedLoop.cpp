@@ -1,0 +1,168 @@
+#include "RawLedLoop.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const int kWidth = 1280, kHeight = 720, kTexWidth = 2048, kTexHeight = 1024;
+
+const char* kQuadVertex =
+    "attribute vec4 position; attribute vec2 texcoord; varying vec2 uv;"
+    "uniform mat4 projectionMatrix; uniform mat4 modelViewMatrix;"
+    "void main(){ uv = texcoord; gl_Position = projectionMatrix * modelViewMatrix * position; }";
+const char* kQuadFragment =
+    "precision mediump float; uniform sampler2D tex; varying vec2 uv;"
+    "void main(){ gl_FragColor = texture2D(tex, uv); }";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+GLuint compile(GLenum type, const std::string& source) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+GLuint link(const std::string& vertex, const std::string& fragment) {
+  GLuint program = glCreateProgram();
+  glAttachShader(program, compile(GL_VERTEX_SHADER, vertex));
+  glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragment));
+  glLinkProgram(program);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  return linked ? program : 0;
+}
+
+// Column-major orthographic projection of (0..w, 0..h) with y down when flip is true.
+void ortho(float* m, float w, float h, bool flip) {
+  for (int i = 0; i < 16; i++) m[i] = 0;
+  m[0] = 2 / w;
+  m[5] = flip ? -2 / h : 2 / h;
+  m[10] = -1;
+  m[12] = -1;
+  m[13] = flip ? 1 : -1;
+  m[15] = 1;
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
+  BenchResult result;
+  auto start = std::chrono::steady_clock::now();
+  EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (!eglInitialize(display, nullptr, nullptr)) return result;
+  const EGLint configAttributes[] = {EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                                     EGL_ALPHA_SIZE, 8, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+  EGLConfig config;
+  EGLint count = 0;
+  eglChooseConfig(display, configAttributes, &config, 1, &count);
+  const EGLint surfaceAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
+  EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+  const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+  eglMakeCurrent(display, surface, surface, context);
+
+  GLuint led = link(readFile(dataDir + "LEDs.vert"), readFile(dataDir + "LEDs.frag"));
+  GLuint quad = link(kQuadVertex, kQuadFragment);
+  if (led == 0 || quad == 0) return result;
+
+  GLuint texture, framebuffer;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTexWidth, kTexHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  const float rect[] = {0, 0, 0, kWidth, 0, 0, kWidth, kHeight, 0, 0, kHeight, 0};
+  const float s = float(kWidth) / kTexWidth, t = float(kHeight) / kTexHeight;
+  const float uv[] = {0, 0, s, 0, s, t, 0, t};
+  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float inFramebuffer[16], onScreen[16];
+  ortho(inFramebuffer, kWidth, kHeight, false);
+  ortho(onScreen, kWidth, kHeight, true);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  // Locations are looked up once, as a hand-written loop would.
+  const GLint timeLocation = glGetUniformLocation(led, "time");
+  const GLint resolutionLocation = glGetUniformLocation(led, "resolution");
+  const GLint mouseLocation = glGetUniformLocation(led, "mouse");
+  const GLint ledProjection = glGetUniformLocation(led, "projectionMatrix");
+  const GLint ledModelView = glGetUniformLocation(led, "modelViewMatrix");
+  const GLint position = glGetAttribLocation(led, "position");
+  const GLint quadProjection = glGetUniformLocation(quad, "projectionMatrix");
+  const GLint quadModelView = glGetUniformLocation(quad, "modelViewMatrix");
+  const GLint quadPosition = glGetAttribLocation(quad, "position");
+  const GLint quadUv = glGetAttribLocation(quad, "texcoord");
+
+  auto loopStart = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < frames; frame++) {
+    // The LED program into the framebuffer.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(led);
+    glUniform1f(timeLocation, float(since(loopStart)));
+    glUniform2f(resolutionLocation, kWidth, kHeight);
+    glUniform2f(mouseLocation, 0, 0);
+    glUniformMatrix4fv(ledProjection, 1, GL_FALSE, inFramebuffer);
+    glUniformMatrix4fv(ledModelView, 1, GL_FALSE, identity);
+    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 12, rect);
+    glEnableVertexAttribArray(position);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // The framebuffer's texture over the grey background.
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(quad);
+    glUniformMatrix4fv(quadProjection, 1, GL_FALSE, onScreen);
+    glUniformMatrix4fv(quadModelView, 1, GL_FALSE, identity);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glVertexAttribPointer(quadPosition, 3, GL_FLOAT, GL_FALSE, 12, rect);
+    glEnableVertexAttribArray(quadPosition);
+    glVertexAttribPointer(quadUv, 2, GL_FLOAT, GL_FALSE, 8, uv);
+    glEnableVertexAttribArray(quadUv);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    eglSwapBuffers(display, surface);
+    if (frame == 0) {
+      glFinish();
+      result.secondsToFirstFrame = since(start);
+      loopStart = std::chrono::steady_clock::now();
+    }
+  }
+  glFinish();
+  result.framesPerSecond = (frames - 1) / since(loopStart);
+  result.ok = true;
+
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroySurface(display, surface);
+  eglDestroyContext(display, context);
+  eglTerminate(display);
+  return result;
+}

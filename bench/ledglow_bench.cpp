@@ -1,0 +1,90 @@
+// ledglow_bench: frames per second and time to the first frame of the LED application on the
+// runtime, beside a hand-written EGL loop that does the same GL work (RawLedLoop). Both run
+// headless at 1280x720 on the same GL; the ratio shows what the runtime costs per frame.
+//   ledglow_bench [frames]   (default 300)
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "RawLedLoop.h"
+#include "ofAppEGLWindow.h"
+#include "ofAppRunner.h"
+#include "ofGLES2Renderer.h"
+#include "ofGraphics.h"
+#include "ofLog.h"
+#include "ofUtils.h"
+#include "testApp.h"
+
+namespace {
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The EGL window, timed after every buffer swap and stopped after a fixed number of frames.
+class BenchWindow : public ofAppEGLWindow {
+ public:
+  BenchWindow(Settings settings, int frames, std::chrono::steady_clock::time_point start)
+      : ofAppEGLWindow(settings), frames(frames), start(start) {}
+
+  BenchResult result;
+
+ protected:
+  void postDisplay() override {
+    if (getFrameNum() == 1) {
+      glFinish();
+      result.secondsToFirstFrame = since(start);
+      loopStart = std::chrono::steady_clock::now();
+    }
+    if (getFrameNum() == frames) {
+      glFinish();
+      result.framesPerSecond = (frames - 1) / since(loopStart);
+      result.ok = true;
+      ofEventArgs args;
+      exit(args);  // ends the loop and tears EGL down
+    }
+  }
+
+ private:
+  int frames;
+  std::chrono::steady_clock::time_point start;
+  std::chrono::steady_clock::time_point loopStart;
+};
+
+BenchResult runRuntime(int frames) {
+  const auto start = std::chrono::steady_clock::now();
+  ofSetLogLevel(OF_LOG_WARNING);
+  ofSetCurrentRenderer(std::make_shared<ofGLES2Renderer>("", "", true));
+  ofAppEGLWindow::Settings settings;
+  settings.windowPreference = OF_EGL_WINDOW_NATIVE;  // the off-screen stand-in, like the raw loop
+  auto window = std::make_shared<BenchWindow>(settings, frames, start);
+  ofSetupOpenGL(window, 1280, 720, OF_WINDOW);
+  ofSetDataPathRoot(LEDGLOW_DATA_DIR);
+  auto app = std::make_shared<testApp>();
+  ofSetAppPtr(app);
+  ofResetElapsedTimeCounter();
+  window->runAppViaInfiniteLoop(app.get());
+  return window->result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 300;
+  const BenchResult raw = runRawLedLoop(LEDGLOW_DATA_DIR, frames);
+  const BenchResult runtime = runRuntime(frames);
+  if (!raw.ok || !runtime.ok) {
+    std::fprintf(stderr, "benchmark failed (raw %d, runtime %d)\n", raw.ok, runtime.ok);
+    return 1;
+  }
+  std::printf("%-28s %12s %18s\n", "1280x720 headless", "frames/s", "first frame (s)");
+  std::printf("%-28s %12.2f %18.3f\n", "hand-written EGL loop", raw.framesPerSecond,
+              raw.secondsToFirstFrame);
+  std::printf("%-28s %12.2f %18.3f\n", "ledglow runtime", runtime.framesPerSecond,
+              runtime.secondsToFirstFrame);
+  std::printf("ratio runtime / hand-written: %.3f (%d frames each)\n",
+              runtime.framesPerSecond / raw.framesPerSecond, frames);
+  return 0;
+}

@@ -1,0 +1,115 @@
+// The shipped binary reading fake input devices: a temporary folder of FIFOs named like the
+// kernel's by-path links is bound over /dev/input in a private mount namespace (unshare -m).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/input.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "ChildProcess.h"
+#include "Picture.h"
+
+namespace {
+
+const std::string kBinary = LEDGLOW_BINARY;
+
+bool haveMountNamespaces() {
+  return getuid() == 0 && system("unshare -m true >/dev/null 2>&1") == 0;
+}
+
+void writeEvent(int fd, int type, int code, int value) {
+  input_event event = {};
+  event.type = static_cast<__u16>(type);
+  event.code = static_cast<__u16>(code);
+  event.value = value;
+  ASSERT_EQ(write(fd, &event, sizeof(event)), static_cast<ssize_t>(sizeof(event)));
+}
+
+struct FakeDevices {
+  FakeDevices() {
+    folder = testing::TempDir() + "ledglow_input_" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0755);
+    mkdir((folder + "/by-path").c_str(), 0755);
+    keyboardPath = folder + "/by-path/platform-fake-event-kbd";
+    mousePath = folder + "/by-path/platform-fake-event-mouse";
+    mkfifo(keyboardPath.c_str(), 0644);
+    mkfifo(mousePath.c_str(), 0644);
+  }
+  ~FakeDevices() {
+    if (keyboard >= 0) close(keyboard);
+    if (mouse >= 0) close(mouse);
+    unlink(keyboardPath.c_str());
+    unlink(mousePath.c_str());
+  }
+  // The program opened the devices before logging their descriptors: the FIFOs have a reader.
+  void openWriters() {
+    keyboard = open(keyboardPath.c_str(), O_WRONLY | O_NONBLOCK);
+    mouse = open(mousePath.c_str(), O_WRONLY | O_NONBLOCK);
+  }
+  std::string folder, keyboardPath, mousePath;
+  int keyboard = -1, mouse = -1;
+};
+
+bool echoOn(int fd) {
+  termios attributes;
+  return tcgetattr(fd, &attributes) == 0 && (attributes.c_lflag & ECHO) != 0;
+}
+
+}  // namespace
+
+TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) {
+  if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
+  FakeDevices devices;
+  const std::string snapshot = devices.folder + "/snap.png";
+
+  // Standard input is a pseudo-terminal with echo on, as on a console.
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_TRUE(echoOn(terminal));
+
+  const std::string script = "mount -t tmpfs none /dev && mkdir /dev/input && mount --bind '" +
+                             devices.folder + "' /dev/input && exec '" + kBinary + "'";
+  ChildProcess child("/usr/bin/unshare", {"-m", "sh", "-c", script},
+                     {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot}, "", terminal);
+  ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
+  devices.openWriters();
+  ASSERT_GE(devices.keyboard, 0);
+  ASSERT_GE(devices.mouse, 0);
+  EXPECT_TRUE(child.waitForOutput("FRAMEBUFFER_COMPLETE - OK", 60));
+  EXPECT_FALSE(echoOn(terminal)) << "typed keys would show on the console";
+
+  // 50 and 25 device units, scaled by 2: the pointer goes to (100, 50).
+  writeEvent(devices.mouse, EV_REL, REL_X, 50);
+  writeEvent(devices.mouse, EV_REL, REL_Y, 25);
+  writeEvent(devices.mouse, EV_SYN, SYN_REPORT, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // one input poll
+  for (int frame = 0; frame < 2; frame++) {
+    const size_t before = child.output().size();
+    child.signal(SIGUSR1);
+    ASSERT_TRUE(child.waitForOutput("snapshot written", 60, before));
+  }
+  const Picture picture = loadPng(snapshot);
+  ASSERT_FALSE(picture.empty());
+  // The arrow's tip is its top-left pixel, black; its body is white.
+  EXPECT_EQ(picture.at(100, 50), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(picture.at(101, 53), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+
+  writeEvent(devices.keyboard, EV_KEY, KEY_ESC, 1);
+  writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0);
+  ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(result.has("[verbose] OF app is being terminated!")) << result.output;
+  EXPECT_TRUE(echoOn(terminal)) << "the terminal was left without echo";
+  close(terminal);
+  close(master);
+}
