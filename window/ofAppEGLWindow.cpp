@@ -30,6 +30,9 @@ ofAppEGLWindow::ofAppEGLWindow() { init(Settings()); }
 ofAppEGLWindow::ofAppEGLWindow(Settings settings) { init(settings); }
 
 ofAppEGLWindow::~ofAppEGLWindow() {
+  // Normally the exit listener joined the input thread already; a window destroyed without
+  // it must not leave the thread running on freed members.
+  waitForThread(true);
   ofRemoveListener(ofEvents().exit, this, &ofAppEGLWindow::exit);
 }
 
