@@ -110,9 +110,14 @@ void ofNotifyKeyReleased(int key) {
 
 void ofNotifyKeyEvent(const ofKeyEventArgs& args) {
   switch (args.type) {
-    case ofKeyEventArgs::Pressed: ofNotifyKeyPressed(args.key); break;
-    case ofKeyEventArgs::Released: ofNotifyKeyReleased(args.key); break;
-    default: break;
+    case ofKeyEventArgs::Pressed:
+      ofNotifyKeyPressed(args.key);
+      break;
+    case ofKeyEventArgs::Released:
+      ofNotifyKeyReleased(args.key);
+      break;
+    default:
+      break;
   }
 }
 
@@ -162,11 +167,20 @@ void ofNotifyMouseEvent(const ofMouseEventArgs& args) {
   const int x = static_cast<int>(args.x);
   const int y = static_cast<int>(args.y);
   switch (args.type) {
-    case ofMouseEventArgs::Pressed: ofNotifyMousePressed(x, y, args.button); break;
-    case ofMouseEventArgs::Moved: ofNotifyMouseMoved(x, y); break;
-    case ofMouseEventArgs::Released: ofNotifyMouseReleased(x, y, args.button); break;
-    case ofMouseEventArgs::Dragged: ofNotifyMouseDragged(x, y, args.button); break;
-    default: break;
+    case ofMouseEventArgs::Pressed:
+      ofNotifyMousePressed(x, y, args.button);
+      break;
+    case ofMouseEventArgs::Moved:
+      ofNotifyMouseMoved(x, y);
+      break;
+    case ofMouseEventArgs::Released:
+      ofNotifyMouseReleased(x, y, args.button);
+      break;
+    case ofMouseEventArgs::Dragged:
+      ofNotifyMouseDragged(x, y, args.button);
+      break;
+    default:
+      break;
   }
 }
 

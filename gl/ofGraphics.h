@@ -26,9 +26,8 @@ ofRectangle ofGetCurrentViewport();
 int ofGetViewportWidth();
 int ofGetViewportHeight();
 void ofSetupScreenPerspective(float width = 0, float height = 0,
-                              ofOrientation orientation = OF_ORIENTATION_UNKNOWN,
-                              bool vFlip = true, float fov = 60, float nearDist = 0,
-                              float farDist = 0);
+                              ofOrientation orientation = OF_ORIENTATION_UNKNOWN, bool vFlip = true,
+                              float fov = 60, float nearDist = 0, float farDist = 0);
 void ofSetupScreenOrtho(float width = 0, float height = 0,
                         ofOrientation orientation = OF_ORIENTATION_UNKNOWN, bool vFlip = true,
                         float nearDist = -1, float farDist = 1);

@@ -392,6 +392,9 @@ void ofShader::setAttribute4fv(const char* name, const float* v, GLsizei stride)
 void ofShader::setAttributeArray(const char* name, GLint size, const float* v, GLsizei stride) {
   if (!loaded) return;
   const GLint location = getAttributeLocation(name);
+  // An attribute the program lacks: GL would only raise an error, which the next compile-status
+  // query would then blame on that compile.
+  if (location < 0) return;
   glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, v);
   glEnableVertexAttribArray(location);
 }

@@ -58,8 +58,7 @@ ofDispmanxUpdate vc_dispmanx_update_start(int32_t priority) {
 ofDispmanxElement vc_dispmanx_element_add(ofDispmanxUpdate, ofDispmanxDisplay, int32_t layer,
                                           const ofDispmanxRect* destination, ofDispmanxResource,
                                           const ofDispmanxRect* sourceRect, uint32_t protection,
-                                          ofDispmanxAlpha* alpha, void* clamp,
-                                          uint32_t transform) {
+                                          ofDispmanxAlpha* alpha, void* clamp, uint32_t transform) {
   element.added = true;
   element.layer = layer;
   element.destination = *destination;
@@ -98,8 +97,7 @@ void ofVideoCoreStandIn::enableSnapshots() {
   if (path == nullptr || *path == '\0') return;
   snapshotPath = path;
   std::signal(SIGUSR1, requestSnapshot);
-  ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath
-                                << " at exit and on SIGUSR1";
+  ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath << " at exit and on SIGUSR1";
 }
 
 bool ofVideoCoreStandIn::snapshotRequested() { return snapshotPending.exchange(false); }

@@ -37,8 +37,8 @@ class ofVideoCoreStandIn {
                                   const ofDispmanxWindow* window);
 
   // Snapshots (main thread, context current).
-  static void enableSnapshots();     // reads LEDGLOW_SNAPSHOT, installs the SIGUSR1 request
-  static bool snapshotRequested();   // SIGUSR1 arrived since the last snapshot
+  static void enableSnapshots();    // reads LEDGLOW_SNAPSHOT, installs the SIGUSR1 request
+  static bool snapshotRequested();  // SIGUSR1 arrived since the last snapshot
   static bool writeSnapshot(int width, int height);  // no-op without LEDGLOW_SNAPSHOT
 };
 

@@ -193,15 +193,23 @@ bool ofFile::open(const std::string& path, Mode newMode, bool binary) {
   mode = newMode;
   std::ios_base::openmode flags;
   switch (mode) {
-    case Reference: return true;
+    case Reference:
+      return true;
     case ReadOnly:
       if (!exists()) return false;
       flags = std::ios::in;
       break;
-    case WriteOnly: flags = std::ios::out | std::ios::trunc; break;
-    case ReadWrite: flags = std::ios::in | std::ios::out; break;
-    case Append: flags = std::ios::out | std::ios::app; break;
-    default: return false;
+    case WriteOnly:
+      flags = std::ios::out | std::ios::trunc;
+      break;
+    case ReadWrite:
+      flags = std::ios::in | std::ios::out;
+      break;
+    case Append:
+      flags = std::ios::out | std::ios::app;
+      break;
+    default:
+      return false;
   }
   if (binary) flags |= std::ios::binary;
   std::fstream::open(myFile.path().c_str(), flags);

@@ -58,12 +58,18 @@ std::ostream& consoleStreamFor(ofLogLevel level) {
 
 std::string ofGetLogLevelName(ofLogLevel level) {
   switch (level) {
-    case OF_LOG_VERBOSE: return "verbose";
-    case OF_LOG_NOTICE: return "notice";
-    case OF_LOG_WARNING: return "warning";
-    case OF_LOG_ERROR: return "error";
-    case OF_LOG_FATAL_ERROR: return "fatal error";
-    case OF_LOG_SILENT: return "silent";
+    case OF_LOG_VERBOSE:
+      return "verbose";
+    case OF_LOG_NOTICE:
+      return "notice";
+    case OF_LOG_WARNING:
+      return "warning";
+    case OF_LOG_ERROR:
+      return "error";
+    case OF_LOG_FATAL_ERROR:
+      return "fatal error";
+    case OF_LOG_SILENT:
+      return "silent";
   }
   return "";
 }
@@ -152,14 +158,12 @@ void ofLog::_log(ofLogLevel level, const std::string& module, const std::string&
   if (checkLogLocked(s, level, module)) s.channel->log(level, module, message);
 }
 
-#define OF_LOG_LEVEL_CLASS(className, levelValue)                                     \
-  className::className(const std::string& module) : ofLog(levelValue) {               \
-    this->module = module;                                                            \
-  }                                                                                   \
-  className::className(const std::string& module, const std::string& message)         \
-      : ofLog(levelValue) {                                                           \
-    bPrinted = true;                                                                  \
-    _log(levelValue, module, message);                                                \
+#define OF_LOG_LEVEL_CLASS(className, levelValue)                                                \
+  className::className(const std::string& module) : ofLog(levelValue) { this->module = module; } \
+  className::className(const std::string& module, const std::string& message)                    \
+      : ofLog(levelValue) {                                                                      \
+    bPrinted = true;                                                                             \
+    _log(levelValue, module, message);                                                           \
   }
 
 OF_LOG_LEVEL_CLASS(ofLogVerbose, OF_LOG_VERBOSE)
@@ -204,8 +208,7 @@ void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module, co
 
 ofFileLoggerChannel::ofFileLoggerChannel() : file(new ofFile) {}
 
-ofFileLoggerChannel::ofFileLoggerChannel(const std::string& path, bool append)
-    : file(new ofFile) {
+ofFileLoggerChannel::ofFileLoggerChannel(const std::string& path, bool append) : file(new ofFile) {
   setFile(path, append);
 }
 

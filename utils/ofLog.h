@@ -104,8 +104,7 @@ class ofConsoleLoggerChannel : public ofBaseLoggerChannel {
   void log(ofLogLevel level, const std::string& module, const std::string& message) override;
   void log(ofLogLevel level, const std::string& module, const char* format, ...) override
       __attribute__((format(printf, 4, 5)));
-  void log(ofLogLevel level, const std::string& module, const char* format,
-           va_list args) override;
+  void log(ofLogLevel level, const std::string& module, const char* format, va_list args) override;
 };
 
 // Writes "module: level: message" lines to a file, after a timestamped separator.
@@ -121,8 +120,7 @@ class ofFileLoggerChannel : public ofBaseLoggerChannel {
   void log(ofLogLevel level, const std::string& module, const std::string& message) override;
   void log(ofLogLevel level, const std::string& module, const char* format, ...) override
       __attribute__((format(printf, 4, 5)));
-  void log(ofLogLevel level, const std::string& module, const char* format,
-           va_list args) override;
+  void log(ofLogLevel level, const std::string& module, const char* format, va_list args) override;
 
  private:
   std::unique_ptr<ofFile> file;

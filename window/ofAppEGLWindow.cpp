@@ -92,15 +92,21 @@ void ofAppEGLWindow::setupOpenGL(int w, int h, int screenMode) {
 bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   const bool haveDisplay = std::getenv("DISPLAY") != nullptr;
   switch (settings.windowPreference) {
-    case OF_EGL_WINDOW_AUTO: usingX11 = haveDisplay; break;
-    case OF_EGL_WINDOW_NATIVE: usingX11 = false; break;
+    case OF_EGL_WINDOW_AUTO:
+      usingX11 = haveDisplay;
+      break;
+    case OF_EGL_WINDOW_NATIVE:
+      usingX11 = false;
+      break;
     case OF_EGL_WINDOW_X11:
       usingX11 = haveDisplay;
       if (!haveDisplay) {
         ofLogError("ofAppEGLWindow") << "X11 Window requested, but X11 is not available.";
       }
       break;
-    default: usingX11 = false; break;
+    default:
+      usingX11 = false;
+      break;
   }
 #ifdef LEDGLOW_HAVE_BCM_HOST
   // On the Pi the VideoCore layer is the display; X11 is not offered there.
@@ -110,8 +116,7 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
                                       "on RPI yet.  Using a native window instead.";
   }
 #endif
-  return usingX11 ? setupX11NativeWindow(w, h, screenMode)
-                  : setupRPiNativeWindow(w, h, screenMode);
+  return usingX11 ? setupX11NativeWindow(w, h, screenMode) : setupRPiNativeWindow(w, h, screenMode);
 }
 
 bool ofAppEGLWindow::usingStandIn() const {
@@ -181,9 +186,9 @@ bool ofAppEGLWindow::setupX11NativeWindow(int w, int h, int) {
   attributes.background_pixel = BlackPixel(x11Display, screen);
   attributes.border_pixel = BlackPixel(x11Display, screen);
   const unsigned long valueMask = CWBackPixel | CWBorderPixel | CWEventMask | CWColormap;
-  x11Window = XCreateWindow(x11Display, root, 0, 0, static_cast<unsigned>(w),
-                            static_cast<unsigned>(h), 0, CopyFromParent, InputOutput,
-                            CopyFromParent, valueMask, &attributes);
+  x11Window =
+      XCreateWindow(x11Display, root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                    CopyFromParent, InputOutput, CopyFromParent, valueMask, &attributes);
   XMapWindow(x11Display, x11Window);
   XFlush(x11Display);
 

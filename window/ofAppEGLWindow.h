@@ -42,8 +42,8 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
     int greenSize;
     int blueSize;
     int alphaSize;
-    int surfaceType;       // EGL_SURFACE_TYPE bits
-    ofColor clearColor;    // the first clear of the new surface
+    int surfaceType;     // EGL_SURFACE_TYPE bits
+    ofColor clearColor;  // the first clear of the new surface
   };
 
   ofAppEGLWindow();

@@ -33,7 +33,7 @@ void ofAppEGLWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     if (quitRequested) break;  // the exit listener ran and the process goes on: draw nothing
     idle();                    // pacing, frame statistics, renderer, application, listeners
     if (quitRequested) break;
-    display();                 // viewport, clear, screen set-up, application draw, cursor, swap
+    display();  // viewport, clear, screen set-up, application draw, cursor, swap
   }
 }
 

@@ -18,7 +18,8 @@ const std::string kBinary = LEDGLOW_BINARY;
 const char* kReady = "FRAMEBUFFER_COMPLETE - OK";
 
 std::string tempDir(const std::string& name) {
-  const std::string dir = testing::TempDir() + "ledglow_app_" + name + "_" + std::to_string(getpid());
+  const std::string dir =
+      testing::TempDir() + "ledglow_app_" + name + "_" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
   return dir;
 }
@@ -169,7 +170,8 @@ TEST(Ledglow, BadFragmentShaderIsLoggedAndTheDisplayKeepsRunning) {
   const Case cases[] = {
       {"missing", nullptr, {couldNotLoad, "[error] Program failed to link."}},
       {"empty", "", {couldNotLoad, "[error] Program failed to link."}},
-      {"garbage", "this is not GLSL at all",
+      {"garbage",
+       "this is not GLSL at all",
        {"[error] GL_FRAGMENT_SHADER shader failed to compile",
         "[error] GL_FRAGMENT_SHADER shader reports:"}},
   };
@@ -192,7 +194,8 @@ TEST(Ledglow, WithoutShaderFilesTheRectangleIsDrawnPlain) {
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_GE(lineContaining(result, "[error] Could not load shader of type GL_VERTEX_SHADER"), 0);
-  EXPECT_GE(lineContaining(result, "[error] Trying to link GLSL program, but no shaders created yet"), 0);
+  EXPECT_GE(
+      lineContaining(result, "[error] Trying to link GLSL program, but no shaders created yet"), 0);
   const Picture picture = loadPng(snapshot);
   ASSERT_FALSE(picture.empty());
   // The rectangle in the current colour, white, covers the window.

@@ -188,7 +188,8 @@ TEST_F(EventsTest, EscapeEndsTheProcessAfterTheApplicationAndListenersSawIt) {
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_LT(result.indexOf("app saw 27"), result.indexOf("listener saw 27"));
-  EXPECT_LT(result.indexOf("listener saw 27"), result.indexOf("[verbose] OF app is being terminated!"));
+  EXPECT_LT(result.indexOf("listener saw 27"),
+            result.indexOf("[verbose] OF app is being terminated!"));
   EXPECT_FALSE(result.has("still running"));
 }
 

@@ -24,9 +24,9 @@ TEST(Clock, ArithmeticOnReadings) {
   EXPECT_EQ(ofTimeMillisFrom(1, 999999), 1999u);
   EXPECT_EQ(ofTimeMicrosFrom(1, 999999), 1999999u);
   // Past the 32-bit boundaries: a build that kept these in 32 bits would wrap.
-  EXPECT_EQ(ofTimeMillisFrom(2147484, 0), 2147484000u);                 // > 2^31 ms
-  EXPECT_EQ(ofTimeMicrosFrom(4295, 0), 4295000000u);                   // > 2^32 µs
-  EXPECT_EQ(ofTimeMillisFrom(1765843200, 123456), 1765843200123u);       // a 2025 date
+  EXPECT_EQ(ofTimeMillisFrom(2147484, 0), 2147484000u);             // > 2^31 ms
+  EXPECT_EQ(ofTimeMicrosFrom(4295, 0), 4295000000u);                // > 2^32 µs
+  EXPECT_EQ(ofTimeMillisFrom(1765843200, 123456), 1765843200123u);  // a 2025 date
   EXPECT_EQ(ofTimeMicrosFrom(1765843200, 123456), 1765843200123456u);
   EXPECT_FLOAT_EQ(ofMicrosToSecondsf(1500000), 1.5f);
   // After 24 hours the float seconds step by 1/128 s.

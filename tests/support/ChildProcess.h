@@ -17,8 +17,8 @@ struct ChildResult {
   std::string output;
 
   std::vector<std::string> lines() const;
-  bool has(const std::string& line) const;        // an output line equal to line
-  int indexOf(const std::string& line) const;     // first line equal to line, or -1
+  bool has(const std::string& line) const;     // an output line equal to line
+  int indexOf(const std::string& line) const;  // first line equal to line, or -1
   int indexOfPrefix(const std::string& prefix) const;
 };
 

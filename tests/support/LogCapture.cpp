@@ -13,8 +13,7 @@ class LogCapture::Channel : public ofBaseLoggerChannel {
     log(level, module, format, args);
     va_end(args);
   }
-  void log(ofLogLevel level, const std::string& module, const char* format,
-           va_list args) override {
+  void log(ofLogLevel level, const std::string& module, const char* format, va_list args) override {
     log(level, module, ofVAArgsToString(format, args));
   }
 

@@ -20,9 +20,7 @@ ofAppEGLWindow::Settings nativeSettings() {
   return settings;
 }
 
-void installRenderer() {
-  ofSetCurrentRenderer(std::make_shared<ofGLES2Renderer>("", "", true));
-}
+void installRenderer() { ofSetCurrentRenderer(std::make_shared<ofGLES2Renderer>("", "", true)); }
 
 // Tears a window's EGL objects down the way the exit listener does.
 void tearDown(ofAppEGLWindow& window) {
@@ -82,10 +80,19 @@ TEST(EGLWindow, ConfigurationFollowsTheRenderer) {
     ofAppEGLWindow window(nativeSettings());
     window.setupOpenGL(64, 64, OF_WINDOW);
     // The stand-in renders into a pbuffer, so the window bit becomes the pbuffer bit.
-    const std::vector<EGLint> expected = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8,
-                                          EGL_BLUE_SIZE,    8, EGL_ALPHA_SIZE,      8,
-                                          EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                          EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+    const std::vector<EGLint> expected = {EGL_RED_SIZE,
+                                          8,
+                                          EGL_GREEN_SIZE,
+                                          8,
+                                          EGL_BLUE_SIZE,
+                                          8,
+                                          EGL_ALPHA_SIZE,
+                                          8,
+                                          EGL_SURFACE_TYPE,
+                                          EGL_PBUFFER_BIT,
+                                          EGL_RENDERABLE_TYPE,
+                                          EGL_OPENGL_ES2_BIT,
+                                          EGL_NONE};
     EXPECT_EQ(window.getConfigAttributes(), expected);
     EXPECT_EQ(window.getContextClientVersion(), 2);
 
@@ -123,7 +130,8 @@ TEST(EGLWindow, WindowPreferenceWithoutDisplay) {
   ofAppEGLWindow window(settings);
   LogCapture log;
   window.setupOpenGL(64, 64, OF_WINDOW);
-  EXPECT_TRUE(log.contains("[ofAppEGLWindow:error] X11 Window requested, but X11 is not available."));
+  EXPECT_TRUE(
+      log.contains("[ofAppEGLWindow:error] X11 Window requested, but X11 is not available."));
   EXPECT_FALSE(window.isUsingX11());
   EXPECT_TRUE(log.contains("CREATED SCREEN WITH SIZE 64 x 64"));
   tearDown(window);

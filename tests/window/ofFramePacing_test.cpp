@@ -20,9 +20,14 @@ TEST(FramePacing, SleepIsTheRestOfTheFramePeriod) {
     int64_t sleepMicros;
   };
   const Case cases[] = {
-      {16, 5, 11000}, {16, 16, 0}, {16, 17, -1}, {0, 0, 0}, {0, 3, -1},
+      {16, 5, 11000},
+      {16, 16, 0},
+      {16, 17, -1},
+      {0, 0, 0},
+      {0, 3, -1},
       // A clock that stepped back sleeps one period, however far it jumped.
-      {16, -5, 16000}, {16, INT32_MIN, 16000},
+      {16, -5, 16000},
+      {16, INT32_MIN, 16000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ofPacingSleepMicros(c.period, c.work), c.sleepMicros) << c.period << "/" << c.work;
