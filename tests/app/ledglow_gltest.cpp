@@ -227,3 +227,18 @@ TEST(Ledglow, X11WindowShowsTheAnimatedDisplay) {
   expectLedPicture(second);
   EXPECT_FALSE(first == second) << "the display did not change in a second";
 }
+
+TEST(Ledglow, EscapeInTheX11WindowEndsTheProgram) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+  ChildProcess child(kBinary, {}, {});
+  ASSERT_TRUE(child.waitForOutput(kReady, 60));
+  // Without a window manager the keyboard follows the pointer: put it over the window and
+  // press Escape through XTest, as a user at the keyboard would.
+  const int sent = system("xdotool mousemove --sync 100 100 key Escape >/dev/null 2>&1");
+  EXPECT_EQ(sent, 0);
+  ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_GE(lineContaining(result, "[verbose] OF app is being terminated!"), 0) << result.output;
+}

@@ -85,6 +85,10 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
   ASSERT_GE(devices.keyboard, 0);
   ASSERT_GE(devices.mouse, 0);
   EXPECT_TRUE(child.waitForOutput("FRAMEBUFFER_COMPLETE - OK", 60));
+  // The terminal changes right after the device name is logged.
+  for (int tries = 0; tries < 100 && echoOn(terminal); tries++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   EXPECT_FALSE(echoOn(terminal)) << "typed keys would show on the console";
 
   // 50 and 25 device units, scaled by 2: the pointer goes to (100, 50).

@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/input.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 
 #include "InputTestDevices.h"
@@ -137,3 +139,11 @@ TEST_F(ReadRecordTest, FailsWithoutADevice) {
 }
 
 }  // namespace
+
+TEST(InputRecordLayout, MatchesThePlatformRecord) {
+  // 16 bytes on a 32-bit Pi (32-bit time fields), 24 on a 64-bit host: readers must use the
+  // platform's record, never a fixed size.
+  EXPECT_EQ(sizeof(input_event), sizeof(long) == 4 ? 16u : 24u);
+  EXPECT_EQ(offsetof(input_event, type), 2 * sizeof(long));
+  EXPECT_EQ(offsetof(input_event, value), 2 * sizeof(long) + 4);
+}
