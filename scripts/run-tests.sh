@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build, then an AddressSanitizer +
-# UndefinedBehaviorSanitizer build. Fails when either fails.
+# UndefinedBehaviorSanitizer build; then fuzzes the PLY reader for a bounded time in a sanitizer
+# build, and cross-builds for 32-bit ARM to run the unit suite under qemu-user.
+# Fails when any of them fails. LEDGLOW_SKIP_ARM=1 or LEDGLOW_SKIP_FUZZ=1 leave those out.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests || exit 1
@@ -19,6 +21,8 @@ run_suite() {
 mkdir -p out
 run_suite out/build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
 run_suite out/build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLEDGLOW_SANITIZE=ON || status=1
+[[ ${LEDGLOW_SKIP_FUZZ:-0} == 1 ]] || scripts/run-fuzz.sh 60 || status=1
+[[ ${LEDGLOW_SKIP_ARM:-0} == 1 ]] || scripts/run-arm-tests.sh || status=1
 
 if [[ $status -eq 0 ]]; then echo "=== all suites passed"; else echo "=== a suite FAILED"; fi
 exit $status
