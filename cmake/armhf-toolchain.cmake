@@ -12,4 +12,7 @@ set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pk
 set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu/cmake)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm-static -L /usr/arm-linux-gnueabihf)
+# The armhf loader and C library installed with the armhf packages (multiarch) are the ones the
+# programs linked against. Pointing qemu at the cross toolchain's own copy (-L) mixes two builds
+# of the C library, and threads then crash.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm-static)
