@@ -1,12 +1,15 @@
 // ledglow_bench: frames per second and time to the first frame of the LED application on the
 // runtime, beside a hand-written EGL loop that does the same GL work (RawLedLoop). Both run
 // headless at 1280x720 on the same GL; the ratio shows what the runtime costs per frame.
-//   ledglow_bench [frames]   (default 300)
+//   ledglow_bench raw|runtime [frames]   (default 300 frames)
+// prints one line: "<loop> <frames/s> <seconds to the first frame>". One loop per process, so
+// that each starts from a fresh GL; scripts/run-benchmark.sh alternates them and compares.
 #include <GLES2/gl2.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "RawLedLoop.h"
 #include "ofAppEGLWindow.h"
@@ -72,19 +75,21 @@ BenchResult runRuntime(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 300;
-  const BenchResult raw = runRawLedLoop(LEDGLOW_DATA_DIR, frames);
-  const BenchResult runtime = runRuntime(frames);
-  if (!raw.ok || !runtime.ok) {
-    std::fprintf(stderr, "benchmark failed (raw %d, runtime %d)\n", raw.ok, runtime.ok);
+  const std::string loop = argc > 1 ? argv[1] : "";
+  const int frames = argc > 2 ? std::max(2, std::atoi(argv[2])) : 300;
+  BenchResult result;
+  if (loop == "raw") {
+    result = runRawLedLoop(LEDGLOW_DATA_DIR, frames);
+  } else if (loop == "runtime") {
+    result = runRuntime(frames);
+  } else {
+    std::fprintf(stderr, "usage: ledglow_bench raw|runtime [frames]\n");
+    return 2;
+  }
+  if (!result.ok) {
+    std::fprintf(stderr, "benchmark %s failed\n", loop.c_str());
     return 1;
   }
-  std::printf("%-28s %12s %18s\n", "1280x720 headless", "frames/s", "first frame (s)");
-  std::printf("%-28s %12.2f %18.3f\n", "hand-written EGL loop", raw.framesPerSecond,
-              raw.secondsToFirstFrame);
-  std::printf("%-28s %12.2f %18.3f\n", "ledglow runtime", runtime.framesPerSecond,
-              runtime.secondsToFirstFrame);
-  std::printf("ratio runtime / hand-written: %.3f (%d frames each)\n",
-              runtime.framesPerSecond / raw.framesPerSecond, frames);
+  std::printf("%s %.2f %.3f\n", loop.c_str(), result.framesPerSecond, result.secondsToFirstFrame);
   return 0;
 }
