@@ -130,6 +130,14 @@ TEST(Ledglow, HeadlessRunLogsItsStartupAndEndsOnSigint) {
                                  "[ofAppEGLWindow::destroyEGL:notice] Destroying EGL window."});
   expectInOrder(result, markers);
   expectLedPicture(loadPng(snapshot));
+
+  // No input devices here: each is reported once, and the program runs on.
+  for (const char* line : {"[ofAppEGLWindow:warning] setupKeyboard() : Unabled to find keyboard.",
+                           "[ofAppEGLWindow:notice] setupMouse() : Unabled to find mouse."}) {
+    int count = 0;
+    for (const std::string& each : result.lines()) count += each == line;
+    EXPECT_EQ(count, 1) << line;
+  }
 }
 
 TEST(Ledglow, AnimatesAndSnapshotsOnSigusr1) {

@@ -158,6 +158,22 @@ TEST(AppRunner, LoopThatReturnsEndsRunAppNormally) {
   EXPECT_LT(result.indexOf("ofRunApp returned"), result.indexOf("app exit"));
 }
 
+TEST(AppRunner, BeforeAnyWindowTheForwardingFunctionsAnswerNeutralValues) {
+  ChildResult result = runInChild([] {
+    ofSetFrameRate(30);
+    ofSetFullscreen(true);
+    ofHideCursor();
+    const bool neutral = ofGetWidth() == 0 && ofGetHeight() == 0 && ofGetWindowWidth() == 0 &&
+                         ofGetFrameNum() == 0 && ofGetFrameRate() == 0 &&
+                         ofGetOrientation() == OF_ORIENTATION_DEFAULT && ofGetWindowMode() == 0 &&
+                         ofGetScreenWidth() == 0 && ofGetWindowRect().width == 0;
+    std::cout << (neutral ? "neutral" : "not neutral") << std::endl;
+  });
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(result.has("neutral")) << result.output;
+}
+
 TEST(AppRunner, ForwardingFunctions) {
   auto probe = std::make_shared<ProbeWindow>();
   ofSetupOpenGL(probe, 640, 480, OF_WINDOW);
