@@ -3,16 +3,19 @@
 #ifndef LEDGLOW_HAVE_BCM_HOST
 
 #include <EGL/eglext.h>
-#include <FreeImage.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "ofFileUtils.h"
+#include "ofImage.h"
 #include "ofLog.h"
+#include "ofPixels.h"
 
 namespace {
 
@@ -95,7 +98,8 @@ EGLSurface ofVideoCoreStandIn::createSurface(EGLDisplay display, EGLConfig confi
 void ofVideoCoreStandIn::enableSnapshots() {
   const char* path = std::getenv("LEDGLOW_SNAPSHOT");
   if (path == nullptr || *path == '\0') return;
-  snapshotPath = path;
+  // Relative to where the program was started, not to its data folder.
+  snapshotPath = path[0] == '/' ? path : ofFilePath::getCurrentWorkingDirectory() + path;
   std::signal(SIGUSR1, requestSnapshot);
   ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath << " at exit and on SIGUSR1";
 }
@@ -108,21 +112,15 @@ bool ofVideoCoreStandIn::writeSnapshot(int width, int height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 
-  // GL rows come bottom-up, which is FreeImage's order too; only the channel order differs.
-  FIBITMAP* bitmap = FreeImage_Allocate(width, height, 32);
-  if (bitmap == nullptr) return false;
+  // GL rows come bottom-up; the picture is top row first, and a display shows no alpha.
+  ofPixels picture;
+  picture.allocate(width, height, OF_IMAGE_COLOR);
+  unsigned char* out = picture.getPixels();
   for (int y = 0; y < height; y++) {
-    BYTE* row = FreeImage_GetScanLine(bitmap, y);
-    const unsigned char* source = rgba.data() + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; x++, row += 4, source += 4) {
-      row[FI_RGBA_RED] = source[0];
-      row[FI_RGBA_GREEN] = source[1];
-      row[FI_RGBA_BLUE] = source[2];
-      row[FI_RGBA_ALPHA] = 255;  // a display shows no transparency
-    }
+    const unsigned char* in = rgba.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+    for (int x = 0; x < width; x++, in += 4, out += 3) std::copy_n(in, 3, out);
   }
-  const bool saved = FreeImage_Save(FIF_PNG, bitmap, snapshotPath.c_str(), PNG_DEFAULT);
-  FreeImage_Unload(bitmap);
+  const bool saved = ofSaveImage(picture, snapshotPath);
   if (saved) {
     ofLogNotice("ofAppEGLWindow") << "snapshot written to " << snapshotPath;
   } else {

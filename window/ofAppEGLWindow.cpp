@@ -401,14 +401,17 @@ ofPoint ofAppEGLWindow::getWindowSize() {
 
 ofPoint ofAppEGLWindow::getScreenSize() { return ofPoint(screenRect.width, screenRect.height, 0); }
 
+// Upright orientations draw in the window's own shape; the quarter turns swap its sides.
+bool ofAppEGLWindow::isUpright() const {
+  return orientation == OF_ORIENTATION_DEFAULT || orientation == OF_ORIENTATION_180;
+}
+
 int ofAppEGLWindow::getWidth() {
-  const bool upright = orientation == OF_ORIENTATION_DEFAULT || orientation == OF_ORIENTATION_180;
-  return static_cast<int>(upright ? currentWindowRect.width : currentWindowRect.height);
+  return static_cast<int>(isUpright() ? currentWindowRect.width : currentWindowRect.height);
 }
 
 int ofAppEGLWindow::getHeight() {
-  const bool upright = orientation == OF_ORIENTATION_DEFAULT || orientation == OF_ORIENTATION_180;
-  return static_cast<int>(upright ? currentWindowRect.height : currentWindowRect.width);
+  return static_cast<int>(isUpright() ? currentWindowRect.height : currentWindowRect.width);
 }
 
 int ofAppEGLWindow::getWindowWidth() { return static_cast<int>(currentWindowRect.width); }

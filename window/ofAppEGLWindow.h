@@ -193,6 +193,7 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   Settings settings;
 
  private:
+  bool isUpright() const;
   std::vector<EGLint> configAttributes;
   EGLint contextClientVersion = 0;
 
