@@ -3,19 +3,9 @@
 #ifndef LEDGLOW_HAVE_BCM_HOST
 
 #include <EGL/eglext.h>
-#include <GLES2/gl2.h>
 
-#include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
-
-#include "ofFileUtils.h"
-#include "ofImage.h"
-#include "ofLog.h"
-#include "ofPixels.h"
 
 namespace {
 
@@ -23,8 +13,6 @@ uint32_t displayWidth = 1920;
 uint32_t displayHeight = 1080;
 bool displaySizeFromEnvironmentRead = false;
 ofVideoCoreStandIn::Element element;
-std::string snapshotPath;
-std::atomic<bool> snapshotPending{false};
 
 void readDisplaySizeFromEnvironment() {
   if (displaySizeFromEnvironmentRead) return;
@@ -37,8 +25,6 @@ void readDisplaySizeFromEnvironment() {
     displayHeight = height;
   }
 }
-
-void requestSnapshot(int) { snapshotPending = true; }
 
 }  // namespace
 
@@ -93,40 +79,6 @@ EGLSurface ofVideoCoreStandIn::createSurface(EGLDisplay display, EGLConfig confi
                                              const ofDispmanxWindow* window) {
   const EGLint attributes[] = {EGL_WIDTH, window->width, EGL_HEIGHT, window->height, EGL_NONE};
   return eglCreatePbufferSurface(display, config, attributes);
-}
-
-void ofVideoCoreStandIn::enableSnapshots() {
-  const char* path = std::getenv("LEDGLOW_SNAPSHOT");
-  if (path == nullptr || *path == '\0') return;
-  // Relative to where the program was started, not to its data folder.
-  snapshotPath = path[0] == '/' ? path : ofFilePath::getCurrentWorkingDirectory() + path;
-  std::signal(SIGUSR1, requestSnapshot);
-  ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath << " at exit and on SIGUSR1";
-}
-
-bool ofVideoCoreStandIn::snapshotRequested() { return snapshotPending.exchange(false); }
-
-bool ofVideoCoreStandIn::writeSnapshot(int width, int height) {
-  if (snapshotPath.empty() || width <= 0 || height <= 0) return false;
-  std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-
-  // GL rows come bottom-up; the picture is top row first, and a display shows no alpha.
-  ofPixels picture;
-  picture.allocate(width, height, OF_IMAGE_COLOR);
-  unsigned char* out = picture.getPixels();
-  for (int y = 0; y < height; y++) {
-    const unsigned char* in = rgba.data() + static_cast<size_t>(height - 1 - y) * width * 4;
-    for (int x = 0; x < width; x++, in += 4, out += 3) std::copy_n(in, 3, out);
-  }
-  const bool saved = ofSaveImage(picture, snapshotPath);
-  if (saved) {
-    ofLogNotice("ofAppEGLWindow") << "snapshot written to " << snapshotPath;
-  } else {
-    ofLogError("ofAppEGLWindow") << "snapshot: could not write " << snapshotPath;
-  }
-  return saved;
 }
 
 #endif

@@ -1,9 +1,7 @@
 // ofVideoCoreStandIn: the display that stands in for the VideoCore layer on machines without
 // the Pi's host library. The element becomes an EGL pbuffer of its size on Mesa's surfaceless
-// platform, so the whole program runs headless with real GL.
-//
-// LEDGLOW_SNAPSHOT=<file.png>: what the display shows is written to that PNG at exit and
-// whenever the process receives SIGUSR1. Nothing is written otherwise.
+// platform, so the whole program runs headless with real GL (see ofScreenSnapshot for looking
+// at what it shows).
 #pragma once
 
 #include <EGL/egl.h>
@@ -35,11 +33,6 @@ class ofVideoCoreStandIn {
   static EGLDisplay getEGLDisplay();
   static EGLSurface createSurface(EGLDisplay display, EGLConfig config,
                                   const ofDispmanxWindow* window);
-
-  // Snapshots (main thread, context current).
-  static void enableSnapshots();    // reads LEDGLOW_SNAPSHOT, installs the SIGUSR1 request
-  static bool snapshotRequested();  // SIGUSR1 arrived since the last snapshot
-  static bool writeSnapshot(int width, int height);  // no-op without LEDGLOW_SNAPSHOT
 };
 
 #endif

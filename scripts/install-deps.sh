@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libpoco-dev libegl-dev libgles-dev libgl1-mesa-dri
-          libx11-dev libudev-dev libfreeimage-dev)
+          libx11-dev libudev-dev libdrm-dev libgbm-dev libfreeimage-dev)
 for arg in "$@"; do
   case "$arg" in
     --tests) packages+=(libgtest-dev xvfb xauth x11-utils xdotool clang libclang-rt-dev) ;;
@@ -16,7 +16,7 @@ for arg in "$@"; do
            # unpacks it into its own folder instead; its runtime library installs here.
            packages+=(g++-arm-linux-gnueabihf qemu-user-static file libpocofoundation80:armhf
                       libegl-dev:armhf libgles-dev:armhf libx11-dev:armhf libudev-dev:armhf
-                      libfreeimage-dev:armhf libgtest-dev:armhf libpcre3-dev:armhf
+                      libdrm-dev:armhf libgbm-dev:armhf libfreeimage-dev:armhf libgtest-dev:armhf libpcre3-dev:armhf
                       zlib1g-dev:armhf) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
   esac

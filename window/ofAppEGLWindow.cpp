@@ -10,9 +10,11 @@
 #include "ofGLES2Renderer.h"
 #include "ofGLUtils.h"
 #include "ofGraphics.h"
+#include "ofKmsDisplay.h"
 #include "ofLog.h"
 #include "ofMath.h"
 #include "ofMouseCursor.h"
+#include "ofScreenSnapshot.h"
 #include "ofVideoCoreStandIn.h"
 
 ofAppEGLWindow::Settings::Settings()
@@ -115,15 +117,65 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
     ofLogWarning("ofAppEGLWindow") << "I'm sorry, I know you wanted X11, but it's not availble "
                                       "on RPI yet.  Using a native window instead.";
   }
-#endif
   return usingX11 ? setupX11NativeWindow(w, h, screenMode) : setupRPiNativeWindow(w, h, screenMode);
+#else
+  return setupNativeWindowWithFallback(w, h, screenMode);
+#endif
+}
+
+// X11 when it is wanted, else the kernel's mode setting, else the off-screen stand-in. A layer
+// that fails is logged and the next one tried, so that a wrong guess never leaves a black
+// screen without a word; one line names the layer taken and why the others were passed over.
+bool ofAppEGLWindow::setupNativeWindowWithFallback(int w, int h, int screenMode) {
+  const char* module = "ofAppEGLWindow";
+  std::string passedOver;
+  if (usingX11) {
+    if (setupX11NativeWindow(w, h, screenMode)) {
+      ofLogNotice(module) << "display layer: X11 on DISPLAY " << std::getenv("DISPLAY");
+      return true;
+    }
+    ofLogError(module) << "X11 failed; trying the console display";
+    releaseNativeWindow();
+    usingX11 = false;
+    passedOver = "X11 failed";
+  } else {
+    passedOver = std::getenv("DISPLAY") ? "X11 not asked for" : "DISPLAY not set";
+  }
+
+  std::string whyNotKms;
+  if (setupKmsNativeWindow(w, h, whyNotKms)) {
+    ofLogNotice(module) << "display layer: KMS on " << kmsDisplay->getDevicePath() << " ("
+                        << passedOver << ")";
+    return true;
+  }
+  releaseNativeWindow();
+  const bool ok = setupRPiNativeWindow(w, h, screenMode);
+  ofLogNotice(module) << "display layer: off-screen stand-in (" << passedOver << "; " << whyNotKms
+                      << ")";
+  return ok;
+}
+
+bool ofAppEGLWindow::setupKmsNativeWindow(int w, int h, std::string& whyNot) {
+  kmsDisplay = std::make_unique<ofKmsDisplay>();
+  if (!kmsDisplay->open(w, h, displayDeviceFolder)) {
+    whyNot = kmsDisplay->getFailure();
+    return false;
+  }
+  if (!setupEGL(0, nullptr)) {
+    whyNot = "EGL set-up on " + kmsDisplay->getDevicePath() + " failed";
+    ofLogError("ofAppEGLWindow") << whyNot << "; trying the off-screen stand-in";
+    return false;
+  }
+  screenRect.set(0, 0, static_cast<float>(kmsDisplay->getWidth()),
+                 static_cast<float>(kmsDisplay->getHeight()));
+  return true;
 }
 
 bool ofAppEGLWindow::usingStandIn() const {
 #ifdef LEDGLOW_HAVE_BCM_HOST
   return false;
 #else
-  return !usingX11;
+  return !usingX11 && !kmsDisplay;
 #endif
 }
 
@@ -204,14 +256,7 @@ bool ofAppEGLWindow::setupX11NativeWindow(int w, int h, int) {
 bool ofAppEGLWindow::setupEGL(NativeWindowType nativeWindow, void** display) {
   const char* module = "ofAppEGLWindow::setupEGL";
   ofLogNotice(module) << "setting EGL Display";
-  if (usingStandIn()) {
-#ifndef LEDGLOW_HAVE_BCM_HOST
-    eglDisplay = ofVideoCoreStandIn::getEGLDisplay();
-#endif
-  } else {
-    eglDisplay =
-        eglGetDisplay(display ? static_cast<EGLNativeDisplayType>(*display) : EGL_DEFAULT_DISPLAY);
-  }
+  eglDisplay = getLayerEGLDisplay(display);
   if (eglDisplay == EGL_NO_DISPLAY) {
     ofLogError(module) << "eglGetDisplay returned: " << static_cast<void*>(eglDisplay);
     return false;
@@ -251,21 +296,16 @@ bool ofAppEGLWindow::setupEGL(NativeWindowType nativeWindow, void** display) {
 
   EGLConfig config;
   EGLint numConfigs = 0;
-  if (!eglChooseConfig(eglDisplay, configAttributes.data(), &config, 1, &numConfigs) ||
-      numConfigs < 1) {
+  const bool configChosen =
+      kmsDisplay ? kmsDisplay->chooseConfig(eglDisplay, configAttributes.data(), &config)
+                 : eglChooseConfig(eglDisplay, configAttributes.data(), &config, 1, &numConfigs) &&
+                       numConfigs > 0;
+  if (!configChosen) {
     ofLogError(module) << "eglChooseConfig found no configuration matching the settings";
     return false;
   }
 
-#ifndef LEDGLOW_HAVE_BCM_HOST
-  if (usingStandIn()) {
-    eglSurface = ofVideoCoreStandIn::createSurface(
-        eglDisplay, config, reinterpret_cast<const ofDispmanxWindow*>(nativeWindow));
-  } else
-#endif
-  {
-    eglSurface = eglCreateWindowSurface(eglDisplay, config, nativeWindow, nullptr);
-  }
+  eglSurface = createLayerSurface(config, nativeWindow);
   if (eglSurface == EGL_NO_SURFACE) {
     ofLogError(module) << "eglCreateWindowSurface failed, EGL error 0x" << std::hex
                        << eglGetError();
@@ -315,15 +355,39 @@ bool ofAppEGLWindow::setupEGL(NativeWindowType nativeWindow, void** display) {
   ofLogNotice(module) << "-------------";
 
 #ifndef LEDGLOW_HAVE_BCM_HOST
-  if (usingStandIn()) ofVideoCoreStandIn::enableSnapshots();
+  if (!usingX11) ofScreenSnapshot::enable();
 #endif
   return true;
+}
+
+EGLDisplay ofAppEGLWindow::getLayerEGLDisplay(void** display) {
+#ifndef LEDGLOW_HAVE_BCM_HOST
+  if (usingStandIn()) return ofVideoCoreStandIn::getEGLDisplay();
+#endif
+  if (kmsDisplay) return kmsDisplay->getEGLDisplay();
+  return eglGetDisplay(display ? static_cast<EGLNativeDisplayType>(*display) : EGL_DEFAULT_DISPLAY);
+}
+
+EGLSurface ofAppEGLWindow::createLayerSurface(EGLConfig config, NativeWindowType nativeWindow) {
+#ifndef LEDGLOW_HAVE_BCM_HOST
+  if (usingStandIn()) {
+    return ofVideoCoreStandIn::createSurface(
+        eglDisplay, config, reinterpret_cast<const ofDispmanxWindow*>(nativeWindow));
+  }
+#endif
+  if (kmsDisplay) return kmsDisplay->createSurface(eglDisplay, config);
+  return eglCreateWindowSurface(eglDisplay, config, nativeWindow, nullptr);
 }
 
 void ofAppEGLWindow::destroyEGL() {
   ofLogNotice("ofAppEGLWindow::destroyEGL") << "Destroying EGL window.";
   if (eglDisplay == EGL_NO_DISPLAY) return;
   writeSnapshotIfRequested(true);
+  releaseNativeWindow();
+}
+
+void ofAppEGLWindow::releaseEGL() {
+  if (eglDisplay == EGL_NO_DISPLAY) return;
   eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (eglSurface != EGL_NO_SURFACE) eglDestroySurface(eglDisplay, eglSurface);
   if (eglContext != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay, eglContext);
@@ -333,18 +397,35 @@ void ofAppEGLWindow::destroyEGL() {
   eglDisplay = EGL_NO_DISPLAY;
 }
 
+// Also what a failed layer leaves behind before the next one is tried.
+void ofAppEGLWindow::releaseNativeWindow() {
+  // The screen comes back before the surface goes: destroying it destroys the buffers, the
+  // one on the screen among them.
+  if (kmsDisplay) kmsDisplay->restoreScreen();
+  releaseEGL();
+  kmsDisplay.reset();
+  if (x11Display != nullptr) {
+    if (x11Window != 0) XDestroyWindow(x11Display, x11Window);
+    XCloseDisplay(x11Display);
+    x11Display = nullptr;
+    x11Window = 0;
+  }
+}
+
 void ofAppEGLWindow::writeSnapshotIfRequested(bool atExit) {
-#ifndef LEDGLOW_HAVE_BCM_HOST
-  if (!usingStandIn() || eglGetCurrentContext() != eglContext || eglContext == EGL_NO_CONTEXT) {
+  if (!ofScreenSnapshot::enabled() || eglContext == EGL_NO_CONTEXT ||
+      eglGetCurrentContext() != eglContext) {
     return;
   }
-  if (atExit || ofVideoCoreStandIn::snapshotRequested()) {
-    ofVideoCoreStandIn::writeSnapshot(static_cast<int>(screenRect.width),
-                                      static_cast<int>(screenRect.height));
+  if (!atExit && !ofScreenSnapshot::requested()) return;
+  if (kmsDisplay) {
+    // What the display scans out, not what GL last drew.
+    ofPixels picture;
+    if (kmsDisplay->readScanout(picture)) ofScreenSnapshot::write(picture);
+  } else {
+    ofScreenSnapshot::writeFromGL(static_cast<int>(screenRect.width),
+                                  static_cast<int>(screenRect.height));
   }
-#else
-  (void)atExit;
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,7 +531,10 @@ void ofAppEGLWindow::hideCursor() { cursorVisible = false; }
 
 void ofAppEGLWindow::showCursor() { cursorVisible = true; }
 
-void ofAppEGLWindow::setVerticalSync(bool enabled) { eglSwapInterval(eglDisplay, enabled ? 1 : 0); }
+void ofAppEGLWindow::setVerticalSync(bool enabled) {
+  eglSwapInterval(eglDisplay, enabled ? 1 : 0);
+  if (kmsDisplay) kmsDisplay->setVerticalSync(enabled);
+}
 
 void ofAppEGLWindow::setWindowTitle(std::string) {
   ofLogNotice("ofAppEGLWindow") << "setWindowTitle() not implemented.";

@@ -1,5 +1,6 @@
 // ofAppEGLWindow: the one window of ledglow. It creates the native layer (the Pi's VideoCore
-// display manager, its off-screen stand-in, or an X11 window), the EGL display, surface and
+// display manager; without it, the kernel's mode setting or an off-screen stand-in; or an X11
+// window), the EGL display, surface and
 // GLES context (current on the main thread for the life of the process), runs the frame loop,
 // and reads keyboard and mouse itself from /dev/input on its own worker thread.
 //
@@ -10,6 +11,7 @@
 #include <EGL/egl.h>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "ofAppBaseWindow.h"
@@ -25,6 +27,8 @@ typedef struct _XDisplay Display;
 typedef unsigned long XID;
 typedef XID Window;
 typedef union _XEvent XEvent;
+
+class ofKmsDisplay;
 
 enum ofAppEGLWindowType {
   OF_EGL_WINDOW_AUTO = 0,    // X11 when DISPLAY is set, else the native layer
@@ -100,6 +104,8 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   EGLSurface getEglSurface() const { return eglSurface; }
   EGLContext getEglContext() const { return eglContext; }
   bool isUsingX11() const { return usingX11; }
+  // The mode-setting display, while it is the native layer; null otherwise.
+  ofKmsDisplay* getKmsDisplay() const { return kmsDisplay.get(); }
   // The EGL_NONE-terminated configuration request and context version of the last set-up.
   const std::vector<EGLint>& getConfigAttributes() const { return configAttributes; }
   EGLint getContextClientVersion() const { return contextClientVersion; }
@@ -118,6 +124,7 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
 
   bool setupRPiNativeWindow(int w, int h, int screenMode);
   bool setupX11NativeWindow(int w, int h, int screenMode);
+  bool setupKmsNativeWindow(int w, int h, std::string& whyNot);
   void setWindowRect(const ofRectangle& requestedWindowRect);
 
   // Frame loop (ofAppEGLWindowLoop.cpp).
@@ -148,6 +155,8 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   NativeInput& getNativeInput();
   // Folder searched for the keyboard ("...event-kbd") and the mouse ("...event-mouse").
   std::string inputDeviceFolder = "/dev/input/by-path/";
+  // Folder searched for the mode-setting display ("card*").
+  std::string displayDeviceFolder = "/dev/dri";
   // The queues are swapped into these under the lock and dispatched from them outside it.
   std::deque<ofMouseEventArgs> mouseEventsCopy;
   std::deque<ofKeyEventArgs> keyEventsCopy;
@@ -189,6 +198,7 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   ofDispmanxWindow dispmanxWindow;
   Display* x11Display;
   Window x11Window;
+  std::unique_ptr<ofKmsDisplay> kmsDisplay;
 
   Settings settings;
 
@@ -198,5 +208,10 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   EGLint contextClientVersion = 0;
 
   bool usingStandIn() const;
+  bool setupNativeWindowWithFallback(int w, int h, int screenMode);
+  EGLDisplay getLayerEGLDisplay(void** display);
+  EGLSurface createLayerSurface(EGLConfig config, NativeWindowType nativeWindow);
+  void releaseEGL();
+  void releaseNativeWindow();
   void writeSnapshotIfRequested(bool atExit);
 };

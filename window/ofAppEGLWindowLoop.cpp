@@ -10,6 +10,7 @@
 #include "ofGLES2Renderer.h"
 #include "ofGLUtils.h"
 #include "ofGraphics.h"
+#include "ofKmsDisplay.h"
 #include "ofSignalHandler.h"
 #include "ofTexture.h"
 #include "ofUtils.h"
@@ -107,6 +108,7 @@ void ofAppEGLWindow::display() {
   if (currentRendererIsGLES2()) ofGetGLES2Renderer()->finishRender();
 
   eglSwapBuffers(eglDisplay, eglSurface);
+  if (kmsDisplay) kmsDisplay->present();
   writeSnapshotIfRequested(false);
   frameNum++;
   postDisplay();

@@ -4,6 +4,14 @@
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "ofAppRunner.h"
@@ -136,6 +144,88 @@ TEST(EGLWindow, WindowPreferenceWithoutDisplay) {
   EXPECT_TRUE(log.contains("CREATED SCREEN WITH SIZE 64 x 64"));
   tearDown(window);
   if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+namespace {
+// A window that looks for mode-setting devices in a folder of the test's.
+class DisplayFolderWindow : public ofAppEGLWindow {
+ public:
+  DisplayFolderWindow(Settings settings, const std::string& folder) : ofAppEGLWindow(settings) {
+    displayDeviceFolder = folder;
+  }
+};
+
+// Sets or unsets DISPLAY for one scope.
+class DisplayVariable {
+ public:
+  explicit DisplayVariable(const char* value) {
+    if (const char* old = std::getenv("DISPLAY")) saved = old;
+    value ? setenv("DISPLAY", value, 1) : unsetenv("DISPLAY");
+  }
+  ~DisplayVariable() { saved.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", saved.c_str(), 1); }
+
+ private:
+  std::string saved;
+};
+}  // namespace
+
+// Each layer that cannot be had is passed over with its reason, and the stand-in still gives a
+// working GL surface.
+TEST(EGLWindow, DisplayLayersFallBackToTheStandInAndSayWhy) {
+  installRenderer();
+  const std::string folder = ::testing::TempDir() + "ledglow_dri_" + std::to_string(getpid());
+  const std::string notADevice = folder + "/card0";
+  mkdir(folder.c_str(), 0755);
+  std::ofstream(notADevice) << "not a device\n";
+  struct Case {
+    const char* display;
+    int preference;
+    std::string devices;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {nullptr,
+       OF_EGL_WINDOW_AUTO,
+       folder + "/missing",
+       {"display layer: off-screen stand-in (DISPLAY not set; no DRM device in " + folder +
+        "/missing)"}},
+      {nullptr,
+       OF_EGL_WINDOW_NATIVE,
+       folder,
+       {"display layer: off-screen stand-in (DISPLAY not set; " + notADevice +
+        ": not a mode-setting device)"}},
+      {":97",
+       OF_EGL_WINDOW_NATIVE,
+       folder,
+       {"display layer: off-screen stand-in (X11 not asked for; " + notADevice}},
+      {":97",
+       OF_EGL_WINDOW_X11,
+       folder,
+       {"[ofAppEGLWindow:error] Unable to open X display.",
+        "[ofAppEGLWindow:error] X11 failed; trying the console display",
+        "display layer: off-screen stand-in (X11 failed; " + notADevice}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    DisplayVariable display(c.display);
+    ofAppEGLWindow::Settings settings;
+    settings.windowPreference = c.preference;
+    DisplayFolderWindow window(settings, c.devices);
+    LogCapture log;
+    window.setupOpenGL(64, 48, OF_WINDOW);
+    for (const std::string& line : c.lines) EXPECT_TRUE(log.contains(line)) << log.text();
+    EXPECT_FALSE(window.isUsingX11());
+    EXPECT_EQ(window.getKmsDisplay(), nullptr);
+    EXPECT_TRUE(log.contains("CREATED SCREEN WITH SIZE 64 x 48"));
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[1], 255);
+    tearDown(window);
+  }
+  std::remove(notADevice.c_str());
+  rmdir(folder.c_str());
 }
 
 namespace {

@@ -1,0 +1,350 @@
+#include "ofKmsDisplay.h"
+
+#include <EGL/eglext.h>
+#include <dirent.h>
+#include <drm_fourcc.h>
+#include <fcntl.h>
+#include <gbm.h>
+#include <poll.h>
+#include <unistd.h>
+#include <xf86drm.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "ofLog.h"
+
+namespace {
+
+const char* module = "ofKmsDisplay";
+
+// A flip takes one refresh; far longer means the driver sends no events, and a frame loop
+// that waited for ever would never see Esc or a signal again.
+constexpr int flipTimeoutMillis = 1000;
+
+int isCardEntry(const dirent* entry) { return std::strncmp(entry->d_name, "card", 4) == 0; }
+
+// The framebuffer object of a buffer lives as long as the buffer: GBM calls this when the
+// surface destroys it.
+struct Framebuffer {
+  int fd;
+  uint32_t id;
+};
+
+void destroyFramebuffer(gbm_bo*, void* data) {
+  auto* framebuffer = static_cast<Framebuffer*>(data);
+  drmModeRmFB(framebuffer->fd, framebuffer->id);
+  delete framebuffer;
+}
+
+std::string modeName(const drmModeModeInfo& mode) {
+  return std::to_string(mode.hdisplay) + "x" + std::to_string(mode.vdisplay) + "@" +
+         std::to_string(mode.vrefresh);
+}
+
+}  // namespace
+
+ofKmsDisplay::~ofKmsDisplay() { closeDevice(); }
+
+// ---------------------------------------------------------------------------------------------
+// Device, connector, mode, CRTC
+
+bool ofKmsDisplay::open(int requestedWidth, int requestedHeight, const std::string& deviceFolder) {
+  closeDevice();
+  failure.clear();
+  dirent** entries = nullptr;
+  const int count = scandir(deviceFolder.c_str(), &entries, isCardEntry, versionsort);
+  if (count <= 0) {
+    failure = "no DRM device in " + deviceFolder;
+    if (count == 0) free(entries);
+    return false;
+  }
+  bool opened = false;
+  for (int i = 0; i < count; i++) {
+    if (!opened) {
+      opened = openDevice(deviceFolder + "/" + entries[i]->d_name, requestedWidth, requestedHeight);
+    }
+    free(entries[i]);
+  }
+  free(entries);
+  return opened;
+}
+
+bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int requestedHeight) {
+  auto passOver = [&](const std::string& why) {
+    failure += (failure.empty() ? "" : "; ") + path + ": " + why;
+    closeDevice();
+    return false;
+  };
+  fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return passOver(std::strerror(errno));
+  drmModeRes* resources = drmModeGetResources(fd);
+  if (resources == nullptr) return passOver("not a mode-setting device");
+  const bool chosen = chooseConnectorAndMode(resources, requestedWidth, requestedHeight);
+  drmModeFreeResources(resources);
+  if (!chosen) return passOver("no connected display");
+  savedCrtc = drmModeGetCrtc(fd, crtcId);
+  devicePath = path;
+  return true;
+}
+
+bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWidth,
+                                          int requestedHeight) {
+  for (int i = 0; i < resources->count_connectors; i++) {
+    drmModeConnector* connector = drmModeGetConnector(fd, resources->connectors[i]);
+    if (connector == nullptr) continue;
+    if (connector->connection != DRM_MODE_CONNECTED || connector->count_modes == 0 ||
+        !chooseCrtc(resources, connector)) {
+      drmModeFreeConnector(connector);
+      continue;
+    }
+    // The kernel lists the modes best first, so the first of a size has its highest rate:
+    // walking backwards, the last match seen is that one.
+    const drmModeModeInfo* exact = nullptr;
+    const drmModeModeInfo* preferred = &connector->modes[0];
+    for (int m = connector->count_modes - 1; m >= 0; m--) {
+      const drmModeModeInfo& candidate = connector->modes[m];
+      if (candidate.hdisplay == requestedWidth && candidate.vdisplay == requestedHeight) {
+        exact = &candidate;
+      }
+      if (candidate.type & DRM_MODE_TYPE_PREFERRED) preferred = &candidate;
+    }
+    mode = exact ? *exact : *preferred;
+    connectorId = connector->connector_id;
+    const char* typeName = drmModeGetConnectorTypeName(connector->connector_type);
+    const std::string name = std::string(typeName ? typeName : "unknown") + "-" +
+                             std::to_string(connector->connector_type_id);
+    drmModeFreeConnector(connector);
+    if (exact) {
+      ofLogNotice(module) << "display " << name << ": mode " << modeName(mode);
+    } else {
+      ofLogNotice(module) << "display " << name << " has no " << requestedWidth << "x"
+                          << requestedHeight << " mode: its preferred mode " << modeName(mode)
+                          << ", full screen";
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ofKmsDisplay::chooseCrtc(drmModeRes* resources, drmModeConnector* connector) {
+  // The CRTC already driving the connector, else the first one an encoder of it can use.
+  if (drmModeEncoder* encoder = drmModeGetEncoder(fd, connector->encoder_id)) {
+    crtcId = encoder->crtc_id;
+    drmModeFreeEncoder(encoder);
+    if (crtcId != 0) return true;
+  }
+  for (int e = 0; e < connector->count_encoders; e++) {
+    drmModeEncoder* encoder = drmModeGetEncoder(fd, connector->encoders[e]);
+    if (encoder == nullptr) continue;
+    const uint32_t possible = encoder->possible_crtcs;
+    drmModeFreeEncoder(encoder);
+    for (int c = 0; c < resources->count_crtcs && c < 32; c++) {
+      if (possible & (1u << c)) {
+        crtcId = resources->crtcs[c];
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// EGL on GBM
+
+EGLDisplay ofKmsDisplay::getEGLDisplay() {
+  if (device == nullptr) device = gbm_create_device(fd);
+  if (device == nullptr) {
+    ofLogError(module) << "gbm_create_device failed on " << devicePath;
+    return EGL_NO_DISPLAY;
+  }
+  return eglGetPlatformDisplay(EGL_PLATFORM_GBM_KHR, device, nullptr);
+}
+
+bool ofKmsDisplay::chooseConfig(EGLDisplay display, const EGLint* attributes, EGLConfig* config) {
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count < 1) return false;
+  std::vector<EGLConfig> configs(static_cast<size_t>(count));
+  eglChooseConfig(display, attributes, configs.data(), count, &count);
+  // The surface is made in the configuration's own format, and only these two scan out
+  // everywhere; the alpha of the second is ignored by the display.
+  for (EGLConfig candidate : configs) {
+    EGLint visual = 0;
+    eglGetConfigAttrib(display, candidate, EGL_NATIVE_VISUAL_ID, &visual);
+    if (visual == GBM_FORMAT_XRGB8888 || visual == GBM_FORMAT_ARGB8888) {
+      *config = candidate;
+      surfaceFormat = static_cast<uint32_t>(visual);
+      return true;
+    }
+  }
+  return false;
+}
+
+EGLSurface ofKmsDisplay::createSurface(EGLDisplay display, EGLConfig config) {
+  surface = gbm_surface_create(device, mode.hdisplay, mode.vdisplay, surfaceFormat,
+                               GBM_BO_USE_SCANOUT | GBM_BO_USE_RENDERING);
+  if (surface == nullptr) {
+    ofLogError(module) << "gbm_surface_create failed for " << modeName(mode);
+    return EGL_NO_SURFACE;
+  }
+  return eglCreatePlatformWindowSurface(display, config, surface, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presenting
+
+uint32_t ofKmsDisplay::framebufferFor(gbm_bo* bo) {
+  if (auto* framebuffer = static_cast<Framebuffer*>(gbm_bo_get_user_data(bo))) {
+    return framebuffer->id;
+  }
+  // Scanned out without alpha whatever the surface format: both have the same layout.
+  const uint32_t handles[4] = {gbm_bo_get_handle(bo).u32};
+  const uint32_t pitches[4] = {gbm_bo_get_stride(bo)};
+  const uint32_t offsets[4] = {0};
+  uint32_t id = 0;
+  if (drmModeAddFB2(fd, gbm_bo_get_width(bo), gbm_bo_get_height(bo), DRM_FORMAT_XRGB8888, handles,
+                    pitches, offsets, &id, 0) != 0) {
+    return 0;
+  }
+  gbm_bo_set_user_data(bo, new Framebuffer{fd, id}, destroyFramebuffer);
+  return id;
+}
+
+bool ofKmsDisplay::present() {
+  auto failed = [this](const char* what, gbm_bo* bo) {
+    const int error = errno;
+    if (bo != nullptr) gbm_surface_release_buffer(surface, bo);
+    // Once: a display taken by another program fails every frame until it comes back.
+    if (!presentFailureLogged) {
+      ofLogError(module) << what << ": " << std::strerror(error);
+      presentFailureLogged = true;
+    }
+    return false;
+  };
+  gbm_bo* bo = gbm_surface_lock_front_buffer(surface);
+  if (bo == nullptr) return failed("no front buffer after the swap", nullptr);
+  // Without vertical sync a frame that comes while the last flip is still pending is dropped.
+  if (flipPending != nullptr && !waitForFlip(verticalSync ? flipTimeoutMillis : 0)) {
+    gbm_surface_release_buffer(surface, bo);
+    return true;
+  }
+  const uint32_t framebuffer = framebufferFor(bo);
+  if (framebuffer == 0) return failed("drmModeAddFB2 failed", bo);
+
+  if (!modeSet) {
+    if (drmModeSetCrtc(fd, crtcId, framebuffer, 0, 0, &connectorId, 1, &mode) != 0) {
+      return failed("drmModeSetCrtc failed", bo);
+    }
+    modeSet = true;
+    if (onScreen != nullptr) gbm_surface_release_buffer(surface, onScreen);
+    onScreen = bo;
+  } else {
+    if (drmModePageFlip(fd, crtcId, framebuffer, DRM_MODE_PAGE_FLIP_EVENT, this) != 0) {
+      return failed("drmModePageFlip failed", bo);
+    }
+    flipPending = bo;
+    if (verticalSync) waitForFlip(flipTimeoutMillis);
+  }
+  framesPresented++;
+  return true;
+}
+
+void ofKmsDisplay::onPageFlip(int, unsigned int, unsigned int, unsigned int, void* self) {
+  auto* display = static_cast<ofKmsDisplay*>(self);
+  if (display->onScreen != nullptr) {
+    gbm_surface_release_buffer(display->surface, display->onScreen);
+  }
+  display->onScreen = display->flipPending;
+  display->flipPending = nullptr;
+}
+
+bool ofKmsDisplay::waitForFlip(int timeoutMillis) {
+  drmEventContext events = {};
+  events.version = 2;
+  events.page_flip_handler = onPageFlip;
+  while (flipPending != nullptr) {
+    pollfd waiting = {fd, POLLIN, 0};
+    const int ready = poll(&waiting, 1, timeoutMillis);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      if (timeoutMillis > 0) {
+        ofLogWarning(module) << "no page flip event after " << timeoutMillis << " ms";
+      }
+      return false;
+    }
+    if (drmHandleEvent(fd, &events) != 0) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading back, restoring, closing
+
+bool ofKmsDisplay::readScanout(ofPixels& picture) {
+  if (onScreen == nullptr) return false;
+  const uint32_t width = gbm_bo_get_width(onScreen);
+  const uint32_t height = gbm_bo_get_height(onScreen);
+  uint32_t stride = 0;
+  void* mapping = nullptr;
+  const auto* pixels = static_cast<const unsigned char*>(
+      gbm_bo_map(onScreen, 0, 0, width, height, GBM_BO_TRANSFER_READ, &stride, &mapping));
+  if (pixels == nullptr) {
+    ofLogError(module) << "could not map the scanout buffer";
+    return false;
+  }
+  // XRGB8888 is little-endian: blue, green, red, unused.
+  picture.allocate(static_cast<int>(width), static_cast<int>(height), OF_IMAGE_COLOR);
+  unsigned char* out = picture.getPixels();
+  for (uint32_t y = 0; y < height; y++) {
+    const unsigned char* in = pixels + static_cast<size_t>(y) * stride;
+    for (uint32_t x = 0; x < width; x++, in += 4, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+  }
+  gbm_bo_unmap(onScreen, mapping);
+  return true;
+}
+
+void ofKmsDisplay::restoreScreen() {
+  if (fd < 0) return;
+  if (flipPending != nullptr) waitForFlip(flipTimeoutMillis);
+  if (modeSet) {
+    modeSet = false;
+    int result = 0;
+    if (savedCrtc != nullptr && savedCrtc->mode_valid && savedCrtc->buffer_id != 0) {
+      result = drmModeSetCrtc(fd, savedCrtc->crtc_id, savedCrtc->buffer_id, savedCrtc->x,
+                              savedCrtc->y, &connectorId, 1, &savedCrtc->mode);
+    } else {
+      // The CRTC was off before us: switch it off again.
+      result = drmModeSetCrtc(fd, crtcId, 0, 0, 0, nullptr, 0, nullptr);
+    }
+    if (result == 0) {
+      ofLogNotice(module) << "screen restored";
+    } else {
+      ofLogError(module) << "could not restore the screen: " << std::strerror(errno);
+    }
+  }
+  for (gbm_bo** bo : {&flipPending, &onScreen}) {
+    if (*bo != nullptr) gbm_surface_release_buffer(surface, *bo);
+    *bo = nullptr;
+  }
+}
+
+void ofKmsDisplay::closeDevice() {
+  restoreScreen();
+  if (surface != nullptr) gbm_surface_destroy(surface);
+  if (device != nullptr) gbm_device_destroy(device);
+  if (savedCrtc != nullptr) drmModeFreeCrtc(savedCrtc);
+  if (fd >= 0) ::close(fd);
+  surface = nullptr;
+  device = nullptr;
+  savedCrtc = nullptr;
+  fd = -1;
+  devicePath.clear();
+  surfaceFormat = 0;
+  framesPresented = 0;
+  presentFailureLogged = false;
+}

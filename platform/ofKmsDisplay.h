@@ -1,0 +1,87 @@
+// ofKmsDisplay: the display of a Linux console without a display server, through the kernel's
+// mode setting (DRM/KMS) and a GBM surface. Current Raspberry Pi OS drives its displays this
+// way; so does any Linux machine with a DRM driver.
+//
+// It takes the first card with a connected display, that display's mode of exactly the size
+// asked for when it has one (else its preferred mode, full screen), and presents each frame
+// the GL swap produced: the mode is set on the first frame, later frames are page flips, and
+// with vertical sync on (the default) each flip is waited for. What was on the screen before
+// comes back on restoreScreen() or destruction.
+//
+// Main thread only, like the GL context it serves.
+#pragma once
+
+#include <EGL/egl.h>
+#include <xf86drmMode.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ofPixels.h"
+
+struct gbm_bo;
+struct gbm_device;
+struct gbm_surface;
+
+class ofKmsDisplay {
+ public:
+  ofKmsDisplay() = default;
+  ~ofKmsDisplay();
+  ofKmsDisplay(const ofKmsDisplay&) = delete;
+  ofKmsDisplay& operator=(const ofKmsDisplay&) = delete;
+
+  // Opens the first "card*" device of `deviceFolder` with a connected display and chooses its
+  // mode. On failure `getFailure()` says why, for the caller's log line.
+  bool open(int requestedWidth, int requestedHeight, const std::string& deviceFolder = "/dev/dri");
+  const std::string& getFailure() const { return failure; }
+  const std::string& getDevicePath() const { return devicePath; }
+  int getWidth() const { return mode.hdisplay; }
+  int getHeight() const { return mode.vdisplay; }
+  int getRefreshRate() const { return static_cast<int>(mode.vrefresh); }
+
+  // EGL on the GBM device: the display, a configuration among those matching `attributes`
+  // whose native visual is a scanout format, and the window surface in that format.
+  EGLDisplay getEGLDisplay();
+  bool chooseConfig(EGLDisplay display, const EGLint* attributes, EGLConfig* config);
+  EGLSurface createSurface(EGLDisplay display, EGLConfig config);
+
+  // After eglSwapBuffers: puts the new front buffer on the screen.
+  bool present();
+  void setVerticalSync(bool enabled) { verticalSync = enabled; }
+  int getFramesPresented() const { return framesPresented; }
+
+  // What the screen shows now, read from the scanout buffer (RGB, top row first).
+  bool readScanout(ofPixels& picture);
+
+  // Puts the screen back as it was before the first frame and returns every buffer to the
+  // surface. Call before the EGL surface is destroyed, which destroys the buffers.
+  void restoreScreen();
+
+ private:
+  bool openDevice(const std::string& path, int requestedWidth, int requestedHeight);
+  bool chooseConnectorAndMode(drmModeRes* resources, int requestedWidth, int requestedHeight);
+  bool chooseCrtc(drmModeRes* resources, drmModeConnector* connector);
+  uint32_t framebufferFor(gbm_bo* bo);
+  bool waitForFlip(int timeoutMillis);
+  void closeDevice();
+  static void onPageFlip(int fd, unsigned int frame, unsigned int seconds,
+                         unsigned int microseconds, void* self);
+
+  std::string failure;
+  std::string devicePath;
+  int fd = -1;
+  uint32_t connectorId = 0;
+  uint32_t crtcId = 0;
+  drmModeModeInfo mode = {};
+  drmModeCrtc* savedCrtc = nullptr;
+
+  gbm_device* device = nullptr;
+  gbm_surface* surface = nullptr;
+  uint32_t surfaceFormat = 0;
+  gbm_bo* onScreen = nullptr;     // scanned out now
+  gbm_bo* flipPending = nullptr;  // becomes onScreen when its flip event arrives
+  bool modeSet = false;
+  bool verticalSync = true;
+  bool presentFailureLogged = false;
+  int framesPresented = 0;
+};

@@ -1,0 +1,64 @@
+#include "ofScreenSnapshot.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include "ofFileUtils.h"
+#include "ofImage.h"
+#include "ofLog.h"
+
+namespace {
+
+std::string snapshotPath;
+std::atomic<bool> snapshotPending{false};
+
+void requestSnapshot(int) { snapshotPending = true; }
+
+}  // namespace
+
+bool ofScreenSnapshot::enable() {
+  const char* path = std::getenv("LEDGLOW_SNAPSHOT");
+  if (path == nullptr || *path == '\0') return false;
+  // Relative to where the program was started, not to its data folder.
+  snapshotPath = path[0] == '/' ? path : ofFilePath::getCurrentWorkingDirectory() + path;
+  std::signal(SIGUSR1, requestSnapshot);
+  ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath << " at exit and on SIGUSR1";
+  return true;
+}
+
+bool ofScreenSnapshot::enabled() { return !snapshotPath.empty(); }
+
+bool ofScreenSnapshot::requested() { return snapshotPending.exchange(false); }
+
+bool ofScreenSnapshot::writeFromGL(int width, int height) {
+  if (!enabled() || width <= 0 || height <= 0) return false;
+  std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+
+  // GL rows come bottom-up; the picture is top row first, and a display shows no alpha.
+  ofPixels picture;
+  picture.allocate(width, height, OF_IMAGE_COLOR);
+  unsigned char* out = picture.getPixels();
+  for (int y = 0; y < height; y++) {
+    const unsigned char* in = rgba.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+    for (int x = 0; x < width; x++, in += 4, out += 3) std::copy_n(in, 3, out);
+  }
+  return write(picture);
+}
+
+bool ofScreenSnapshot::write(const ofPixels& picture) {
+  if (!enabled()) return false;
+  const bool saved = ofSaveImage(picture, snapshotPath);
+  if (saved) {
+    ofLogNotice("ofAppEGLWindow") << "snapshot written to " << snapshotPath;
+  } else {
+    ofLogError("ofAppEGLWindow") << "snapshot: could not write " << snapshotPath;
+  }
+  return saved;
+}

@@ -1,0 +1,20 @@
+// ofScreenSnapshot: pictures of what the display shows, for checking a headless or console
+// display from outside. LEDGLOW_SNAPSHOT=<file.png> turns it on: the display layer writes a
+// picture at exit and after the frame that follows a SIGUSR1. Nothing is written otherwise.
+#pragma once
+
+#include <string>
+
+#include "ofPixels.h"
+
+class ofScreenSnapshot {
+ public:
+  // Reads LEDGLOW_SNAPSHOT and installs the SIGUSR1 request; false when snapshots are off.
+  static bool enable();
+  static bool enabled();
+  static bool requested();  // SIGUSR1 arrived since the last call
+
+  // The current GL read buffer (context current), or a picture made by the display layer.
+  static bool writeFromGL(int width, int height);
+  static bool write(const ofPixels& picture);
+};
