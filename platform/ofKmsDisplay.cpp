@@ -81,6 +81,12 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
   if (fd < 0) return passOver(std::strerror(errno));
   drmModeRes* resources = drmModeGetResources(fd);
   if (resources == nullptr) return passOver("not a mode-setting device");
+  // Only the card's master may set modes: a display server or another console program
+  // running on it has that.
+  if (!drmIsMaster(fd) && drmSetMaster(fd) != 0) {
+    drmModeFreeResources(resources);
+    return passOver("another program drives this display");
+  }
   const bool chosen = chooseConnectorAndMode(resources, requestedWidth, requestedHeight);
   drmModeFreeResources(resources);
   if (!chosen) return passOver("no connected display");

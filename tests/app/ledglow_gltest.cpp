@@ -108,15 +108,6 @@ const std::vector<std::string> kStartupMarkers = {
     "[ofFbo:verbose] FRAMEBUFFER_COMPLETE - OK",
 };
 
-// The picture of the LED display: grey background between coloured dots.
-void expectLedPicture(const Picture& picture) {
-  ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(picture.width, 1280);
-  EXPECT_EQ(picture.height, 720);
-  EXPECT_GT(picture.count(200, 200, 200), 1280 * 720 / 10) << "grey background";
-  EXPECT_GT(picture.countColourful(), 1280 * 720 / 20) << "lit LEDs";
-}
-
 }  // namespace
 
 TEST(Ledglow, HeadlessRunLogsItsStartupAndEndsOnSigint) {

@@ -1,5 +1,8 @@
 #include "Picture.h"
 
+// Before Xlib, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
 #include <FreeImage.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -99,4 +102,12 @@ Picture grabX11Window(int width, int height) {
   }
   XCloseDisplay(display);
   return picture;
+}
+
+void expectLedPicture(const Picture& picture) {
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(picture.width, 1280);
+  EXPECT_EQ(picture.height, 720);
+  EXPECT_GT(picture.count(200, 200, 200), 1280 * 720 / 10) << "grey background";
+  EXPECT_GT(picture.countColourful(), 1280 * 720 / 20) << "lit LEDs";
 }

@@ -22,5 +22,7 @@ struct Picture {
 };
 
 Picture loadPng(const std::string& path);
+// Test expectation: the LED display at 1280x720, grey background between coloured dots.
+void expectLedPicture(const Picture& picture);
 // The whole content of the first top-level window of that size on the X display, or empty.
 Picture grabX11Window(int width, int height);
