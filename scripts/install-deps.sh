@@ -2,7 +2,8 @@
 # Installs the Debian packages ledglow needs, only those that are missing.
 # apt-get update runs only when something has to be installed.
 #   scripts/install-deps.sh            build and run
-#   scripts/install-deps.sh --tests    also what the test suite needs
+#   scripts/install-deps.sh --tests    also what the test suite needs (the virtual machine of
+#                                      the console-display tests fetches its kernel itself)
 #   scripts/install-deps.sh --arm      the armhf cross compiler, qemu-user and armhf libraries
 set -euo pipefail
 
@@ -10,7 +11,8 @@ packages=(cmake ninja-build g++ pkg-config libpoco-dev libegl-dev libgles-dev li
           libx11-dev libudev-dev libdrm-dev libgbm-dev libfreeimage-dev)
 for arg in "$@"; do
   case "$arg" in
-    --tests) packages+=(libgtest-dev xvfb xauth x11-utils xdotool clang libclang-rt-dev) ;;
+    --tests) packages+=(libgtest-dev xvfb xauth x11-utils xdotool clang libclang-rt-dev
+                        qemu-system-x86 udev kmod cpio xz-utils make) ;;
     --arm) arm=1
            # libpoco-dev:armhf cannot be installed beside the native one: run-arm-tests.sh
            # unpacks it into its own folder instead; its runtime library installs here.
