@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Picture.h"
@@ -17,10 +20,21 @@ namespace {
 const std::string kBinary = LEDGLOW_BINARY;
 const char* kReady = "FRAMEBUFFER_COMPLETE - OK";
 
+// Folders made by the tests, removed when the test program ends.
+class TempDirs : public testing::Environment {
+ public:
+  void TearDown() override {
+    for (const std::string& dir : made) std::filesystem::remove_all(dir);
+  }
+  std::vector<std::string> made;
+};
+TempDirs* const tempDirs = static_cast<TempDirs*>(testing::AddGlobalTestEnvironment(new TempDirs));
+
 std::string tempDir(const std::string& name) {
   const std::string dir =
       testing::TempDir() + "ledglow_app_" + name + "_" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
+  tempDirs->made.push_back(dir);
   return dir;
 }
 

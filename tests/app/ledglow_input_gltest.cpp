@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "ChildProcess.h"
@@ -43,8 +44,7 @@ struct FakeDevices {
   ~FakeDevices() {
     if (keyboard >= 0) close(keyboard);
     if (mouse >= 0) close(mouse);
-    unlink(keyboardPath.c_str());
-    unlink(mousePath.c_str());
+    std::filesystem::remove_all(folder);  // the FIFOs and the snapshot
   }
   // The program opened the devices before logging their descriptors: the FIFOs have a reader.
   void openWriters() {
