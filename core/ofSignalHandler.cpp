@@ -5,11 +5,13 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -21,8 +23,10 @@
 namespace {
 
 const int kHandledSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
-// How long the main thread has to take a signal before the watcher acts on its own.
-constexpr std::chrono::seconds kGracePeriod(5);
+// How long the main thread has to take a signal before the watcher acts on its own: at least
+// this, and twice the longest frame seen so far (a slow loop is not a stuck one, and the
+// take-over interrupts whatever the thread is doing).
+constexpr std::chrono::milliseconds kGracePeriod(5000);
 
 int wakePipe[2] = {-1, -1};  // handler -> watcher: one byte per signal, the signal number
 
@@ -40,6 +44,9 @@ SignalState& signalState() {
 
 std::atomic<bool> hasPending{false};
 std::atomic<unsigned> mainPolls{0};  // ofHandlePendingSignals calls: the main loop is alive
+// Written by the main thread only, at each poll.
+std::atomic<int64_t> lastPollMillis{-1};
+std::atomic<int64_t> longestPollGapMillis{0};
 pthread_t mainThread;
 const int kTakeOverSignal = SIGRTMIN;
 
@@ -112,9 +119,11 @@ void watch() {
     // for a grace period is taken over: first on its own thread, and if even that does not
     // happen (the take-over signal blocked there), here.
     bool tookOver = false;
+    const auto grace =
+        std::max(kGracePeriod, std::chrono::milliseconds(2 * longestPollGapMillis.load()));
     for (;;) {
       const unsigned pollsBefore = mainPolls;
-      if (state.taken.wait_for(lock, kGracePeriod, [&] { return state.pending.empty(); })) break;
+      if (state.taken.wait_for(lock, grace, [&] { return state.pending.empty(); })) break;
       if (mainPolls != pollsBefore) continue;  // busy, but alive: its next poll handles it
       if (tookOver) {
         handlePending(lock);
@@ -174,6 +183,11 @@ void ofInstallSignalHandlers() {
 
 void ofHandlePendingSignals() {
   mainPolls.fetch_add(1, std::memory_order_release);
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  const int64_t last = lastPollMillis.exchange(now);
+  if (last >= 0 && now - last > longestPollGapMillis) longestPollGapMillis = now - last;
   if (!hasPending.load(std::memory_order_acquire)) return;
   SignalState& state = signalState();
   std::unique_lock<std::mutex> lock(state.mutex);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -104,6 +105,34 @@ TEST(AppRunner, SignalWhileTheMainThreadIsStuckStillExitsInOrder) {
   EXPECT_LT(result.indexOf("[ofAppRunner:verbose] sighandler : Signal handled 15"),
             result.indexOf(kTerminatedLine));
   EXPECT_LT(result.indexOf(kTerminatedLine), result.indexOf("app exit"));
+}
+
+TEST(AppRunner, SignalDuringASlowFrameWaitsForTheNextFrameInsteadOfInterruptingIt) {
+  // Frames of seconds (a software rasteriser under emulation): the loop is slow, not stuck.
+  // The second frame outlasts the 5 s minimum grace but not twice the first frame.
+  class SlowApp : public ExitReportingApp {
+    void update() override {
+      frame++;
+      if (frame == 2) raise(SIGTERM);
+      if (frame <= 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(frame == 1 ? 4000 : 6500));
+      std::cout << "frame " << frame << " finished" << std::endl;
+    }
+    int frame = 0;
+  };
+  ChildResult result = runInChild(
+      [] {
+        ofSetLogLevel(OF_LOG_VERBOSE);
+        ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
+        ofRunApp(new SlowApp);
+      },
+      60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  const int finished = result.indexOf("frame 2 finished");
+  ASSERT_GE(finished, 0) << "the frame was cut short\n" << result.output;
+  EXPECT_LT(finished, result.indexOf("[ofAppRunner:verbose] sighandler : Signal handled 15"));
+  EXPECT_LT(result.indexOf("frame 2 finished"), result.indexOf("app exit"));
 }
 
 TEST(AppRunner, AbortRunsTheExitSequenceInsteadOfDyingSilently) {
