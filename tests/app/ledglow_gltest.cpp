@@ -14,6 +14,7 @@
 
 #include "ChildProcess.h"
 #include "Picture.h"
+#include "X11TestLock.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ TEST(Ledglow, WithoutShaderFilesTheRectangleIsDrawnPlain) {
 
 TEST(Ledglow, X11WindowShowsTheAnimatedDisplay) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  X11TestLock alone;
   ChildProcess child(kBinary, {}, {});
   ASSERT_TRUE(child.waitForOutput(kReady, 60));
   // Frames come slowly from a software rasteriser on a busy machine: wait for them.
@@ -244,6 +246,7 @@ TEST(Ledglow, X11WindowShowsTheAnimatedDisplay) {
 TEST(Ledglow, EscapeInTheX11WindowEndsTheProgram) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+  X11TestLock alone;
   ChildProcess child(kBinary, {}, {});
   ASSERT_TRUE(child.waitForOutput(kReady, 60));
   // Without a window manager the keyboard follows the pointer: put it over the window and

@@ -14,6 +14,7 @@
 
 #include "InputEventRecorder.h"
 #include "LogCapture.h"
+#include "X11TestLock.h"
 #include "ofAppEGLWindow.h"
 #include "ofEvents.h"
 
@@ -66,6 +67,7 @@ class X11KeyTest : public ::testing::Test {
     window.exit(args);
   }
 
+  X11TestLock alone;  // before the window exists
   X11Window window{x11Settings()};
   EventRecorder recorder;
 };

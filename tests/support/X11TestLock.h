@@ -1,0 +1,16 @@
+// X11TestLock: the tests that put windows on the X server take turns. The whole suite shares
+// one server (xvfb-run around ctest), where windows of two tests would lie on top of each
+// other: a screenshot could show the other's window and a key typed through XTest could reach
+// it. Held for the life of the object; a lock on a file, so it also orders test processes.
+#pragma once
+
+class X11TestLock {
+ public:
+  X11TestLock();
+  ~X11TestLock();
+  X11TestLock(const X11TestLock&) = delete;
+  X11TestLock& operator=(const X11TestLock&) = delete;
+
+ private:
+  int fd = -1;
+};
