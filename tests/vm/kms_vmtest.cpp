@@ -209,8 +209,12 @@ TEST(LedglowOnKms, ShowsTheLedsAndSigtermRestoresTheScreen) {
                                 "(DISPLAY not set)"),
             std::string::npos);
   EXPECT_NE(screen.crtcs(), before) << "the display is not on the screen";
-  expectLedPicture(screen.grab());
+  const Picture first = screen.grab();
+  expectLedPicture(first);
   expectLedPicture(loadPng(snapshot));
+  // Later frames reach the screen too: page flips, not only the first mode set.
+  ASSERT_TRUE(waitForAFrame(child)) << child.output();
+  EXPECT_FALSE(screen.grab() == first) << "the picture on the screen did not move on";
 
   child.signal(SIGTERM);
   const ChildResult result = child.finish(120);
