@@ -43,8 +43,7 @@ SignalState& signalState() {
 }
 
 std::atomic<bool> hasPending{false};
-std::atomic<unsigned> mainPolls{0};  // ofHandlePendingSignals calls: the main loop is alive
-// Written by the main thread only, at each poll.
+// Written by the main thread only, at each poll: a change shows the main loop is alive.
 std::atomic<int64_t> lastPollMillis{-1};
 std::atomic<int64_t> longestPollGapMillis{0};
 pthread_t mainThread;
@@ -122,9 +121,9 @@ void watch() {
     const auto grace =
         std::max(kGracePeriod, std::chrono::milliseconds(2 * longestPollGapMillis.load()));
     for (;;) {
-      const unsigned pollsBefore = mainPolls;
+      const int64_t pollBefore = lastPollMillis;
       if (state.taken.wait_for(lock, grace, [&] { return state.pending.empty(); })) break;
-      if (mainPolls != pollsBefore) continue;  // busy, but alive: its next poll handles it
+      if (lastPollMillis != pollBefore) continue;  // busy, but alive: its next poll handles it
       if (tookOver) {
         handlePending(lock);
         break;
@@ -182,7 +181,6 @@ void ofInstallSignalHandlers() {
 }
 
 void ofHandlePendingSignals() {
-  mainPolls.fetch_add(1, std::memory_order_release);
   const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now().time_since_epoch())
                           .count();
