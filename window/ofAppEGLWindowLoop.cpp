@@ -16,11 +16,6 @@
 #include "ofUtils.h"
 
 namespace {
-bool currentRendererIsGLES2() {
-  ofPtr<ofBaseRenderer>& renderer = ofGetCurrentRenderer();
-  return renderer && renderer->getType() == "GLES2";
-}
-
 uint32_t elapsedMillisLow32() { return static_cast<uint32_t>(ofGetElapsedTimeMillis()); }
 }  // namespace
 
@@ -81,7 +76,7 @@ void ofAppEGLWindow::display() {
     windowModeChanged = false;
   }
 
-  if (currentRendererIsGLES2()) ofGetGLES2Renderer()->startRender();
+  if (ofPtr<ofGLES2Renderer> gles2 = ofGetGLES2Renderer()) gles2->startRender();
 
   ofViewport(0, 0, static_cast<float>(getWindowWidth()), static_cast<float>(getWindowHeight()),
              true);
@@ -105,7 +100,7 @@ void ofAppEGLWindow::display() {
     ofPopStyle();
   }
 
-  if (currentRendererIsGLES2()) ofGetGLES2Renderer()->finishRender();
+  if (ofPtr<ofGLES2Renderer> gles2 = ofGetGLES2Renderer()) gles2->finishRender();
 
   eglSwapBuffers(eglDisplay, eglSurface);
   if (kmsDisplay) kmsDisplay->present();
