@@ -78,34 +78,27 @@ ChildProcess::ChildProcess(std::function<void()> body) {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& environment,
-                           const std::string& workingDirectory, int stdinFd) {
-  int fds[2];
-  if (makeOutputPipe(fds) != 0) return;
-  childPid = fork();
-  if (childPid == 0) {
-    close(fds[0]);
-    redirectOutput(fds[1]);
-    if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
-    setpgid(0, 0);
-    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
-    for (const std::string& entry : environment) {
-      std::string::size_type equals = entry.find('=');
-      if (equals == std::string::npos) {
-        unsetenv(entry.c_str());
-      } else {
-        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-      }
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  outputFd = fds[0];
-}
+                           const std::string& workingDirectory, int stdinFd)
+    : ChildProcess([&] {
+        // In the child: the references stay valid until execv replaces the process.
+        if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
+        setpgid(0, 0);
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
+        for (const std::string& entry : environment) {
+          std::string::size_type equals = entry.find('=');
+          if (equals == std::string::npos) {
+            unsetenv(entry.c_str());
+          } else {
+            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+          }
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+      }) {}
 
 ChildProcess::~ChildProcess() {
   if (!finished && childPid > 0) {
