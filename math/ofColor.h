@@ -162,18 +162,7 @@ class ofColor_ {
         return r;
     }
   }
-  const PixelType& operator[](int n) const {
-    switch (n) {
-      case 1:
-        return g;
-      case 2:
-        return b;
-      case 3:
-        return a;
-      default:
-        return r;
-    }
-  }
+  const PixelType& operator[](int n) const { return const_cast<ofColor_&>(*this)[n]; }
 
   static const ofColor_ white;    // (L, L, L, L)
   static const ofColor_ gray;     // (L/2, L/2, L/2, L): 127 for 8 bits
