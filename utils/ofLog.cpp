@@ -174,6 +174,22 @@ OF_LOG_LEVEL_CLASS(ofLogFatalError, OF_LOG_FATAL_ERROR)
 #undef OF_LOG_LEVEL_CLASS
 
 // ---------------------------------------------------------------------------------------------
+// Channels
+
+void ofBaseLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
+                              ...) {
+  va_list args;
+  va_start(args, format);
+  log(level, module, format, args);
+  va_end(args);
+}
+
+void ofBaseLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
+                              va_list args) {
+  log(level, module, ofVAArgsToString(format, args));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Console channel
 
 void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module,
@@ -182,14 +198,6 @@ void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module,
   out << "[";
   if (module != "OF") out << module << ":";
   out << ofGetLogLevelName(level) << "] " << message << std::endl;
-}
-
-void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
-                                 ...) {
-  va_list args;
-  va_start(args, format);
-  log(level, module, format, args);
-  va_end(args);
 }
 
 void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
@@ -225,19 +233,6 @@ void ofFileLoggerChannel::close() { file->close(); }
 void ofFileLoggerChannel::log(ofLogLevel level, const std::string& module,
                               const std::string& message) {
   *file << module << ": " << ofGetLogLevelName(level) << ": " << message << std::endl;
-}
-
-void ofFileLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
-                              ...) {
-  va_list args;
-  va_start(args, format);
-  log(level, module, format, args);
-  va_end(args);
-}
-
-void ofFileLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
-                              va_list args) {
-  log(level, module, ofVAArgsToString(format, args));
 }
 
 // ---------------------------------------------------------------------------------------------

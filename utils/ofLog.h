@@ -18,14 +18,15 @@ void ofSetLogLevel(std::string module, ofLogLevel level);
 ofLogLevel ofGetLogLevel();
 
 // Where log lines go. Implementations need not be thread-safe: ofLog serialises every call.
+// A channel writes whole messages; the printf forms format into one and hand it over, unless
+// the channel has a better way (the console streams them).
 class ofBaseLoggerChannel {
  public:
   virtual ~ofBaseLoggerChannel() = default;
   virtual void log(ofLogLevel level, const std::string& module, const std::string& message) = 0;
   virtual void log(ofLogLevel level, const std::string& module, const char* format, ...)
-      __attribute__((format(printf, 4, 5))) = 0;
-  virtual void log(ofLogLevel level, const std::string& module, const char* format,
-                   va_list args) = 0;
+      __attribute__((format(printf, 4, 5)));
+  virtual void log(ofLogLevel level, const std::string& module, const char* format, va_list args);
 };
 
 void ofSetLoggerChannel(ofPtr<ofBaseLoggerChannel> channel);
@@ -101,9 +102,8 @@ class ofLogFatalError : public ofLog {
 // Writes "[module:level] message" lines: levels up to warning on stdout, the rest on stderr.
 class ofConsoleLoggerChannel : public ofBaseLoggerChannel {
  public:
+  using ofBaseLoggerChannel::log;
   void log(ofLogLevel level, const std::string& module, const std::string& message) override;
-  void log(ofLogLevel level, const std::string& module, const char* format, ...) override
-      __attribute__((format(printf, 4, 5)));
   void log(ofLogLevel level, const std::string& module, const char* format, va_list args) override;
 };
 
@@ -117,10 +117,8 @@ class ofFileLoggerChannel : public ofBaseLoggerChannel {
   void setFile(const std::string& path, bool append = false);
   void close();
 
+  using ofBaseLoggerChannel::log;
   void log(ofLogLevel level, const std::string& module, const std::string& message) override;
-  void log(ofLogLevel level, const std::string& module, const char* format, ...) override
-      __attribute__((format(printf, 4, 5)));
-  void log(ofLogLevel level, const std::string& module, const char* format, va_list args) override;
 
  private:
   std::unique_ptr<ofFile> file;

@@ -2,19 +2,11 @@
 
 class LogCapture::Channel : public ofBaseLoggerChannel {
  public:
+  using ofBaseLoggerChannel::log;
   void log(ofLogLevel level, const std::string& module, const std::string& message) override {
     std::lock_guard<std::mutex> hold(mutex);
     std::string prefix = module == "OF" ? "" : module + ":";
     lines.push_back("[" + prefix + ofGetLogLevelName(level) + "] " + message);
-  }
-  void log(ofLogLevel level, const std::string& module, const char* format, ...) override {
-    va_list args;
-    va_start(args, format);
-    log(level, module, format, args);
-    va_end(args);
-  }
-  void log(ofLogLevel level, const std::string& module, const char* format, va_list args) override {
-    log(level, module, ofVAArgsToString(format, args));
   }
 
   mutable std::mutex mutex;

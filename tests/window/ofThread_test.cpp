@@ -36,18 +36,10 @@ std::ostream& operator<<(std::ostream& out, const LogRecord& record) {
 
 class RecordingChannel : public ofBaseLoggerChannel {
  public:
+  using ofBaseLoggerChannel::log;
   void log(ofLogLevel level, const std::string& module, const std::string& message) override {
     std::lock_guard<std::mutex> hold(recordsMutex);
     records.push_back({level, module, message, Poco::Thread::current() != nullptr});
-  }
-  void log(ofLogLevel level, const std::string& module, const char* format, ...) override {
-    va_list args;
-    va_start(args, format);
-    log(level, module, format, args);
-    va_end(args);
-  }
-  void log(ofLogLevel level, const std::string& module, const char* format, va_list args) override {
-    log(level, module, ofVAArgsToString(format, args));
   }
 
   std::vector<LogRecord> take() {
