@@ -2,78 +2,41 @@
 // window under Xvfb, judged by its log lines, exit status and pictures.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "Picture.h"
+#include "ShippedProgram.h"
+#include "TempFolder.h"
 #include "X11TestLock.h"
 
 namespace {
 
-const std::string kBinary = LEDGLOW_BINARY;
-const char* kReady = "FRAMEBUFFER_COMPLETE - OK";
-
-// Folders made by the tests, removed when the test program ends.
-class TempDirs : public testing::Environment {
- public:
-  void TearDown() override {
-    for (const std::string& dir : made) std::filesystem::remove_all(dir);
-  }
-  std::vector<std::string> made;
-};
-TempDirs* const tempDirs = static_cast<TempDirs*>(testing::AddGlobalTestEnvironment(new TempDirs));
-
-std::string tempDir(const std::string& name) {
-  const std::string dir =
-      testing::TempDir() + "ledglow_app_" + name + "_" + std::to_string(getpid());
-  mkdir(dir.c_str(), 0755);
-  tempDirs->made.push_back(dir);
-  return dir;
-}
-
-void copyFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary);
-  out << in.rdbuf();
-}
-
 const char* const kOriginal = "<the shipped file>";
 
-// A copy of the program with data files of our choosing beside it: kOriginal copies the
-// shipped file, nullptr leaves the file out, anything else is written as its content.
-std::string installCopy(const std::string& name, const char* vertex, const char* fragment) {
-  const std::string dir = tempDir(name);
-  mkdir((dir + "/data").c_str(), 0755);
-  copyFile(kBinary, dir + "/ledglow");
-  chmod((dir + "/ledglow").c_str(), 0755);
+// A copy of the program in `folder` with data files of our choosing beside it: kOriginal
+// copies the shipped file, nullptr leaves the file out, anything else is written as its
+// content. Returns the copy's path.
+std::string installCopy(const TempFolder& folder, const char* vertex, const char* fragment) {
+  namespace fs = std::filesystem;
+  fs::create_directory(folder / "data");
+  fs::copy_file(ledglowBinary(), folder / "ledglow");
   auto place = [&](const char* content, const std::string& file) {
-    const std::string target = dir + "/data/" + file;
-    unlink(target.c_str());
+    const std::string target = folder / ("data/" + file);
     if (content == kOriginal) {
-      copyFile(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, target);
+      fs::copy_file(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, target);
     } else if (content != nullptr) {
-      std::ofstream(target) << content;
+      folder.write("data/" + file, content);
     }
   };
   place(vertex, "LEDs.vert");
   place(fragment, "LEDs.frag");
-  return dir + "/ledglow";
-}
-
-// A snapshot is written after a buffer swap: asking for one proves that frames are drawn.
-bool waitForAFrame(ChildProcess& child) {
-  static const std::string written = "snapshot written";
-  const size_t before = child.output().size();
-  child.signal(SIGUSR1);
-  return child.waitForOutput(written, 60, before);
+  return folder / "ledglow";
 }
 
 // Runs the program headless with a snapshot file until it has drawn two frames (the first frame's
@@ -81,29 +44,11 @@ bool waitForAFrame(ChildProcess& child) {
 ChildResult runHeadless(const std::string& binary, const std::string& snapshot, int sig = SIGINT,
                         const std::string& workingDirectory = "") {
   ChildProcess child(binary, {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot}, workingDirectory);
-  if (!child.waitForOutput(kReady, 60) || !waitForAFrame(child) || !waitForAFrame(child)) {
+  if (!child.waitForOutput(kLedglowReady, 60) || !waitForAFrame(child) || !waitForAFrame(child)) {
     return child.finish(1);
   }
   child.signal(sig);
   return child.finish(60);
-}
-
-int lineContaining(const ChildResult& result, const std::string& text, int from = 0) {
-  std::vector<std::string> lines = result.lines();
-  for (size_t i = static_cast<size_t>(from); i < lines.size(); i++) {
-    if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-// Each marker appears, in this order.
-void expectInOrder(const ChildResult& result, const std::vector<std::string>& markers) {
-  int at = 0;
-  for (const std::string& marker : markers) {
-    const int found = lineContaining(result, marker, at);
-    ASSERT_GE(found, 0) << "missing after line " << at << ": " << marker << "\n" << result.output;
-    at = found + 1;
-  }
 }
 
 const std::vector<std::string> kStartupMarkers = {
@@ -126,8 +71,9 @@ const std::vector<std::string> kStartupMarkers = {
 }  // namespace
 
 TEST(Ledglow, HeadlessRunLogsItsStartupAndEndsOnSigint) {
-  const std::string snapshot = tempDir("headless") + "/snap.png";
-  ChildResult result = runHeadless(kBinary, snapshot);
+  TempFolder folder("ledglow_headless");
+  const std::string snapshot = folder / "snap.png";
+  ChildResult result = runHeadless(ledglowBinary(), snapshot);
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   std::vector<std::string> markers = kStartupMarkers;
@@ -140,33 +86,32 @@ TEST(Ledglow, HeadlessRunLogsItsStartupAndEndsOnSigint) {
   // No input devices here: each is reported once, and the program runs on.
   for (const char* line : {"[ofAppEGLWindow:warning] setupKeyboard() : Unabled to find keyboard.",
                            "[ofAppEGLWindow:notice] setupMouse() : Unabled to find mouse."}) {
-    int count = 0;
-    for (const std::string& each : result.lines()) count += each == line;
-    EXPECT_EQ(count, 1) << line;
+    EXPECT_EQ(countLines(result, line), 1) << line;
   }
 }
 
 TEST(Ledglow, AnimatesAndSnapshotsOnSigusr1) {
-  const std::string dir = tempDir("usr1");
-  ChildProcess child(kBinary, {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + dir + "/snap.png"});
-  ASSERT_TRUE(child.waitForOutput(kReady, 60));
+  TempFolder dir("ledglow_usr1");
+  ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + dir / "snap.png"});
+  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60));
   ASSERT_TRUE(waitForAFrame(child));
-  rename((dir + "/snap.png").c_str(), (dir + "/first.png").c_str());
+  rename((dir / "snap.png").c_str(), (dir / "first.png").c_str());
   std::this_thread::sleep_for(std::chrono::seconds(1));
   ASSERT_TRUE(waitForAFrame(child));
   child.signal(SIGTERM);
   ChildResult result = child.finish(60);
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
-  const Picture first = loadPng(dir + "/first.png");
-  const Picture last = loadPng(dir + "/snap.png");
+  const Picture first = loadPng(dir / "first.png");
+  const Picture last = loadPng(dir / "snap.png");
   expectLedPicture(first);
   expectLedPicture(last);
   EXPECT_FALSE(first == last) << "the display did not change in a second";
 }
 
 TEST(Ledglow, FindsItsDataFromAnotherWorkingDirectory) {
-  ChildResult result = runHeadless(kBinary, tempDir("cwd") + "/snap.png", SIGTERM, "/");
+  TempFolder folder("ledglow_cwd");
+  ChildResult result = runHeadless(ledglowBinary(), folder / "snap.png", SIGTERM, "/");
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(lineContaining(result, "Could not load shader"), -1) << result.output;
@@ -190,7 +135,8 @@ TEST(Ledglow, BadFragmentShaderIsLoggedAndTheDisplayKeepsRunning) {
         "[error] GL_FRAGMENT_SHADER shader reports:"}},
   };
   for (const Case& c : cases) {
-    const std::string binary = installCopy(c.name, kOriginal, c.fragment);
+    TempFolder folder(std::string("ledglow_") + c.name);
+    const std::string binary = installCopy(folder, kOriginal, c.fragment);
     ChildResult result = runHeadless(binary, binary + ".png", SIGTERM);
     ASSERT_TRUE(result.exited) << c.name << "\n" << result.output;
     EXPECT_EQ(result.exitStatus, 0) << c.name;
@@ -202,7 +148,8 @@ TEST(Ledglow, BadFragmentShaderIsLoggedAndTheDisplayKeepsRunning) {
 }
 
 TEST(Ledglow, WithoutShaderFilesTheRectangleIsDrawnPlain) {
-  const std::string binary = installCopy("noshaders", nullptr, nullptr);
+  TempFolder folder("ledglow_noshaders");
+  const std::string binary = installCopy(folder, nullptr, nullptr);
   const std::string snapshot = binary + ".png";
   ChildResult result = runHeadless(binary, snapshot, SIGTERM);
   ASSERT_TRUE(result.exited) << result.output;
@@ -219,8 +166,8 @@ TEST(Ledglow, WithoutShaderFilesTheRectangleIsDrawnPlain) {
 TEST(Ledglow, X11WindowShowsTheAnimatedDisplay) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
   X11TestLock alone;
-  ChildProcess child(kBinary, {}, {});
-  ASSERT_TRUE(child.waitForOutput(kReady, 60));
+  ChildProcess child(ledglowBinary(), {}, {});
+  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60));
   // Frames come slowly from a software rasteriser on a busy machine: wait for them.
   Picture first, second;
   for (int tries = 0; tries < 60 && first.countColourful() == 0; tries++) {
@@ -247,8 +194,8 @@ TEST(Ledglow, EscapeInTheX11WindowEndsTheProgram) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
   X11TestLock alone;
-  ChildProcess child(kBinary, {}, {});
-  ASSERT_TRUE(child.waitForOutput(kReady, 60));
+  ChildProcess child(ledglowBinary(), {}, {});
+  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60));
   // Without a window manager the keyboard follows the pointer: put it over the window and
   // press Escape through XTest, as a user at the keyboard would.
   const int sent = system("xdotool mousemove --sync 100 100 key Escape >/dev/null 2>&1");

@@ -9,15 +9,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <thread>
 
-#include "ChildProcess.h"
 #include "Picture.h"
+#include "ShippedProgram.h"
+#include "TempFolder.h"
 
 namespace {
-
-const std::string kBinary = LEDGLOW_BINARY;
 
 bool haveMountNamespaces() {
   return getuid() == 0 && system("unshare -m true >/dev/null 2>&1") == 0;
@@ -33,25 +31,23 @@ void writeEvent(int fd, int type, int code, int value) {
 
 struct FakeDevices {
   FakeDevices() {
-    folder = testing::TempDir() + "ledglow_input_" + std::to_string(getpid());
-    mkdir(folder.c_str(), 0755);
-    mkdir((folder + "/by-path").c_str(), 0755);
-    keyboardPath = folder + "/by-path/platform-fake-event-kbd";
-    mousePath = folder + "/by-path/platform-fake-event-mouse";
+    mkdir((folder / "by-path").c_str(), 0755);
+    keyboardPath = folder / "by-path/platform-fake-event-kbd";
+    mousePath = folder / "by-path/platform-fake-event-mouse";
     mkfifo(keyboardPath.c_str(), 0644);
     mkfifo(mousePath.c_str(), 0644);
   }
   ~FakeDevices() {
     if (keyboard >= 0) close(keyboard);
     if (mouse >= 0) close(mouse);
-    std::filesystem::remove_all(folder);  // the FIFOs and the snapshot
   }
   // The program opened the devices before logging their descriptors: the FIFOs have a reader.
   void openWriters() {
     keyboard = open(keyboardPath.c_str(), O_WRONLY | O_NONBLOCK);
     mouse = open(mousePath.c_str(), O_WRONLY | O_NONBLOCK);
   }
-  std::string folder, keyboardPath, mousePath;
+  TempFolder folder{"ledglow_input"};  // the FIFOs and the snapshot
+  std::string keyboardPath, mousePath;
   int keyboard = -1, mouse = -1;
 };
 
@@ -65,7 +61,7 @@ bool echoOn(int fd) {
 TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) {
   if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
   FakeDevices devices;
-  const std::string snapshot = devices.folder + "/snap.png";
+  const std::string snapshot = devices.folder / "snap.png";
 
   // Standard input is a pseudo-terminal with echo on, as on a console.
   int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -77,14 +73,15 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
   ASSERT_TRUE(echoOn(terminal));
 
   const std::string script = "mount -t tmpfs none /dev && mkdir /dev/input && mount --bind '" +
-                             devices.folder + "' /dev/input && exec '" + kBinary + "'";
+                             devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() +
+                             "'";
   ChildProcess child("/usr/bin/unshare", {"-m", "sh", "-c", script},
                      {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot}, "", terminal);
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
   devices.openWriters();
   ASSERT_GE(devices.keyboard, 0);
   ASSERT_GE(devices.mouse, 0);
-  EXPECT_TRUE(child.waitForOutput("FRAMEBUFFER_COMPLETE - OK", 60));
+  EXPECT_TRUE(child.waitForOutput(kLedglowReady, 60));
   // The terminal changes right after the device name is logged.
   for (int tries = 0; tries < 100 && echoOn(terminal); tries++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -96,11 +93,7 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
   writeEvent(devices.mouse, EV_REL, REL_Y, 25);
   writeEvent(devices.mouse, EV_SYN, SYN_REPORT, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // one input poll
-  for (int frame = 0; frame < 2; frame++) {
-    const size_t before = child.output().size();
-    child.signal(SIGUSR1);
-    ASSERT_TRUE(child.waitForOutput("snapshot written", 60, before));
-  }
+  ASSERT_TRUE(waitForAFrame(child) && waitForAFrame(child));
   const Picture picture = loadPng(snapshot);
   ASSERT_FALSE(picture.empty());
   // The arrow's tip is its top-left pixel, black; its body is white.

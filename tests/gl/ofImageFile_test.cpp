@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "ofImage.h"
 #include "ofUtils.h"
 
@@ -48,16 +49,11 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 class ofImageFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/ofImageFileTest.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-  }
-  void TearDown() override { fs::remove_all(folder); }
+  void SetUp() override { ASSERT_TRUE(folder.ok()); }
 
-  std::string file(const std::string& name) const { return (folder / name).string(); }
+  std::string file(const std::string& name) const { return folder / name; }
 
-  fs::path folder;
+  TempFolder folder{"ofImageFileTest"};
 };
 
 }  // namespace
@@ -127,7 +123,7 @@ TEST_F(ofImageFileTest, JpegDropsAlphaAndKeepsTheColoursClose) {
 
 TEST_F(ofImageFileTest, RelativePathsResolveInTheDataFolder) {
   const std::string previousRoot = ofToDataPath("");
-  ofSetDataPathRoot(folder.string() + "/");
+  ofSetDataPathRoot(folder.path() + "/");
   const bool saved = ofSaveImage(pattern<unsigned char>(2, 2, 3), "relative.png");
   ofPixels read;
   const bool loaded = ofLoadImage(read, "relative.png");

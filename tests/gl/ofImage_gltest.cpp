@@ -9,16 +9,14 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "GLES2RendererFixture.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "ofMouseCursor.h"
-
-namespace fs = std::filesystem;
 
 class ofImageTest : public GLES2RendererFixture {
  protected:
@@ -144,17 +142,15 @@ TEST_F(ofImageTest, CursorDrawnAtAPointPutsItsTipOnThatPixel) {
 }
 
 TEST_F(ofImageTest, LoadFillsPixelsAndTextureAndAFailedLoadChangesNothing) {
-  char name[] = "/tmp/ofImageTest.XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const fs::path folder = name;
+  const TempFolder folder("ofImageTest");
 
   ofImage source;
   source.allocate(5, 3, OF_IMAGE_COLOR);
   for (size_t i = 0; i < source.getPixelsRef().size(); i++) source.getPixels()[i] = i * 10;
-  ASSERT_TRUE(source.save((folder / "five.png").string()));
+  ASSERT_TRUE(source.save(folder / "five.png"));
 
   ofImage image;
-  ASSERT_TRUE(image.load((folder / "five.png").string()));
+  ASSERT_TRUE(image.load(folder / "five.png"));
   EXPECT_EQ(image.getWidth(), 5);
   EXPECT_EQ(image.getImageType(), OF_IMAGE_COLOR);
   EXPECT_TRUE(std::equal(image.getPixels(), image.getPixels() + 45, source.getPixels()));
@@ -164,10 +160,9 @@ TEST_F(ofImageTest, LoadFillsPixelsAndTextureAndAFailedLoadChangesNothing) {
   std::ofstream(folder / "bad.png") << "not a png";
   const GLuint texture = image.getTextureReference().getTextureData().textureId;
   LogCapture log;
-  EXPECT_FALSE(image.load((folder / "bad.png").string()));
+  EXPECT_FALSE(image.load(folder / "bad.png"));
   EXPECT_TRUE(log.contains("[ofImage:error]"));
   EXPECT_EQ(image.getWidth(), 5);
   EXPECT_TRUE(std::equal(image.getPixels(), image.getPixels() + 45, source.getPixels()));
   EXPECT_EQ(image.getTextureReference().getTextureData().textureId, texture);
-  fs::remove_all(folder);
 }

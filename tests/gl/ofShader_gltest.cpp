@@ -14,6 +14,7 @@
 
 #include "GLTestContext.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
 #include "ofMatrix4x4.h"
@@ -53,9 +54,7 @@ class ShaderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
     ASSERT_FALSE(ofGetCurrentRenderer());
-    char pattern[] = "/tmp/ofShaderTest-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    ASSERT_TRUE(dir.ok());
     writeFile("LEDs.vert", kVertexSource);
     writeFile("LEDs.frag", kFragmentSource);
     writeFile("broken.frag", kBrokenFragmentSource);
@@ -68,16 +67,11 @@ class ShaderTest : public ::testing::Test {
     ofSetLogLevel(OF_LOG_VERBOSE);
   }
 
-  void TearDown() override {
-    ofSetLogLevel(previousLevel);
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { ofSetLogLevel(previousLevel); }
 
-  void writeFile(const std::string& name, const std::string& text) {
-    std::ofstream(path(name)) << text;
-  }
+  void writeFile(const std::string& name, const std::string& text) { dir.write(name, text); }
 
-  std::string path(const std::string& name) const { return dir + "/" + name; }
+  std::string path(const std::string& name) const { return dir / name; }
 
   // Draws a quad over the whole surface through the begun shader.
   void drawFullScreen(ofShader& shader) {
@@ -89,7 +83,7 @@ class ShaderTest : public ::testing::Test {
 
   GLTestContext gl{64, 64};
   LogCapture log;
-  std::string dir;
+  TempFolder dir{"ofShaderTest"};
   ofLogLevel previousLevel = OF_LOG_NOTICE;
 };
 

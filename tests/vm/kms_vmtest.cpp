@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "ChildProcess.h"
 #include "KmsScreen.h"
 #include "LogCapture.h"
 #include "Picture.h"
+#include "ShippedProgram.h"
 #include "ofAppEGLWindow.h"
 #include "ofEvents.h"
 #include "ofGLES2Renderer.h"
@@ -26,8 +26,8 @@
 
 namespace {
 
-const std::string kBinary = LEDGLOW_BINARY;
-const char* kReady = "FRAMEBUFFER_COMPLETE - OK";
+// Frames of the LED shader take seconds under software emulation.
+constexpr double kFrameSeconds = 120;
 
 // Pictures go where the host keeps them after a failure.
 std::string picturePath(const std::string& name) {
@@ -48,13 +48,6 @@ std::vector<std::string> inputLinks(const std::string& pattern) {
   }
   globfree(&found);
   return paths;
-}
-
-// A snapshot is written after a frame is presented: asking for one proves frames go on.
-bool waitForAFrame(ChildProcess& child) {
-  const size_t before = child.output().size();
-  child.signal(SIGUSR1);
-  return child.waitForOutput("snapshot written", 120, before);
 }
 
 // EGL with a GLES2 context on the display's GBM surface, torn down in the display's order.
@@ -198,9 +191,10 @@ TEST(LedglowOnKms, ShowsTheLedsAndSigtermRestoresTheScreen) {
   ASSERT_TRUE(screen.isOpen());
   const std::vector<KmsScreen::Crtc> before = screen.crtcs();
   const std::string snapshot = picturePath("ledglow_kms.png");
-  ChildProcess child(kBinary, {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot});
-  ASSERT_TRUE(child.waitForOutput(kReady, 120)) << child.output();
-  ASSERT_TRUE(waitForAFrame(child) && waitForAFrame(child)) << child.output();
+  ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot});
+  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 120)) << child.output();
+  ASSERT_TRUE(waitForAFrame(child, kFrameSeconds) && waitForAFrame(child, kFrameSeconds))
+      << child.output();
   EXPECT_NE(child.output().find("[ofKmsDisplay:notice] display Virtual-1: mode 1280x720@60\n"
                                 "[ofAppEGLWindow::setupEGL:notice] setting EGL Display"),
             std::string::npos)
@@ -213,7 +207,7 @@ TEST(LedglowOnKms, ShowsTheLedsAndSigtermRestoresTheScreen) {
   expectLedPicture(first);
   expectLedPicture(loadPng(snapshot));
   // Later frames reach the screen too: page flips, not only the first mode set.
-  ASSERT_TRUE(waitForAFrame(child)) << child.output();
+  ASSERT_TRUE(waitForAFrame(child, kFrameSeconds)) << child.output();
   EXPECT_FALSE(screen.grab() == first) << "the picture on the screen did not move on";
 
   child.signal(SIGTERM);
@@ -235,16 +229,17 @@ TEST(LedglowOnKms, VirtioMouseMovesTheCursorHotplugIsReportedAndEscEnds) {
   KmsScreen screen;
   const std::vector<KmsScreen::Crtc> before = screen.crtcs();
   const std::string snapshot = picturePath("ledglow_kms_input.png");
-  ChildProcess child(kBinary, {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot});
+  ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot});
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name = ", 120))
       << child.output();
-  ASSERT_TRUE(child.waitForOutput(kReady, 120)) << child.output();
-  ASSERT_TRUE(waitForAFrame(child)) << child.output();
+  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 120)) << child.output();
+  ASSERT_TRUE(waitForAFrame(child, kFrameSeconds)) << child.output();
 
   // 50 and 25 device units, scaled by 2: the pointer goes to (100, 50).
   sendToMonitor("mouse_move 50 25");
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_TRUE(waitForAFrame(child) && waitForAFrame(child)) << child.output();
+  ASSERT_TRUE(waitForAFrame(child, kFrameSeconds) && waitForAFrame(child, kFrameSeconds))
+      << child.output();
   const Picture shown = screen.grab();
   ASSERT_FALSE(shown.empty());
   // The arrow's tip is its top-left pixel, black; its body is white.

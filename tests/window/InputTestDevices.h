@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
+
 struct InputRecord {
   uint16_t type;
   uint16_t code;
@@ -76,16 +78,9 @@ class InputEventPipe {
 
 class TempDeviceFolder {
  public:
-  TempDeviceFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ledglow-input-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern + "/";
-  }
-  ~TempDeviceFolder() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
+  TempDeviceFolder() : temp("ledglow-input"), path(temp.path() + "/") {}
 
-  bool ok() const { return !path.empty(); }
+  bool ok() const { return temp.ok(); }
   // The folder, ending with "/".
   const std::string& folder() const { return path; }
 
@@ -95,9 +90,7 @@ class TempDeviceFolder {
   bool addFifo(const std::string& name) { return mkfifo((path + name).c_str(), 0600) == 0; }
   bool addFolder(const std::string& name) { return std::filesystem::create_directory(path + name); }
 
-  TempDeviceFolder(const TempDeviceFolder&) = delete;
-  TempDeviceFolder& operator=(const TempDeviceFolder&) = delete;
-
  private:
+  TempFolder temp;
   std::string path;
 };

@@ -1,0 +1,40 @@
+#include "ShippedProgram.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+const char* const kLedglowReady = "FRAMEBUFFER_COMPLETE - OK";
+
+const std::string& ledglowBinary() {
+  static const std::string binary = LEDGLOW_BINARY;
+  return binary;
+}
+
+bool waitForAFrame(ChildProcess& child, double seconds) {
+  const size_t before = child.output().size();
+  child.signal(SIGUSR1);
+  return child.waitForOutput("snapshot written", seconds, before);
+}
+
+int lineContaining(const ChildResult& result, const std::string& text, int from) {
+  const std::vector<std::string> lines = result.lines();
+  for (size_t i = static_cast<size_t>(from); i < lines.size(); i++) {
+    if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void expectInOrder(const ChildResult& result, const std::vector<std::string>& markers) {
+  int at = 0;
+  for (const std::string& marker : markers) {
+    const int found = lineContaining(result, marker, at);
+    ASSERT_GE(found, 0) << "missing after line " << at << ": " << marker << "\n" << result.output;
+    at = found + 1;
+  }
+}
+
+int countLines(const ChildResult& result, const std::string& line) {
+  int count = 0;
+  for (const std::string& each : result.lines()) count += each == line;
+  return count;
+}

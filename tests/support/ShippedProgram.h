@@ -1,0 +1,25 @@
+// ShippedProgram: what whole-program tests share when they run the built ledglow binary: its
+// path, the line that says its display is ready, frames proved by snapshots, and finding lines
+// in what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+
+// The built program, with its data folder beside it.
+const std::string& ledglowBinary();
+// Logged once the application's framebuffer is ready: set-up is over and frames follow.
+extern const char* const kLedglowReady;
+
+// Asks a program started with LEDGLOW_SNAPSHOT for a snapshot (SIGUSR1) and waits until it
+// says it wrote one: a snapshot is written after a frame, so this proves that frames go on.
+bool waitForAFrame(ChildProcess& child, double seconds = 60);
+
+// The index of the first line from `from` on that contains `text`, or -1.
+int lineContaining(const ChildResult& result, const std::string& text, int from = 0);
+// Each marker is found in a line of its own, in this order (a gtest expectation).
+void expectInOrder(const ChildResult& result, const std::vector<std::string>& markers);
+// How many lines are exactly `line`.
+int countLines(const ChildResult& result, const std::string& line);
