@@ -61,7 +61,7 @@ BenchResult runRuntime(int frames) {
   ofSetLogLevel(OF_LOG_WARNING);
   ofSetCurrentRenderer(std::make_shared<ofGLES2Renderer>("", "", true));
   ofAppEGLWindow::Settings settings;
-  settings.windowPreference = OF_EGL_WINDOW_NATIVE;  // the off-screen stand-in, like the raw loop
+  settings.displayLayer = "offscreen";  // like the raw loop
   auto window = std::make_shared<BenchWindow>(settings, frames, start);
   ofSetupOpenGL(window, 1280, 720, OF_WINDOW);
   ofSetDataPathRoot(LEDGLOW_DATA_DIR);

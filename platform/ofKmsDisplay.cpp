@@ -53,6 +53,7 @@ ofKmsDisplay::~ofKmsDisplay() { closeDevice(); }
 bool ofKmsDisplay::open(int requestedWidth, int requestedHeight, const std::string& deviceFolder) {
   closeDevice();
   failure.clear();
+  remedy.clear();
   dirent** entries = nullptr;
   const int count = scandir(deviceFolder.c_str(), &entries, isCardEntry, versionsort);
   if (count <= 0) {
@@ -68,29 +69,37 @@ bool ofKmsDisplay::open(int requestedWidth, int requestedHeight, const std::stri
     free(entries[i]);
   }
   free(entries);
+  if (opened) remedy.clear();
   return opened;
 }
 
 bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int requestedHeight) {
-  auto passOver = [&](const std::string& why) {
+  auto passOver = [&](const std::string& why, const char* whatToDo = nullptr) {
     failure += (failure.empty() ? "" : "; ") + path + ": " + why;
+    if (whatToDo != nullptr && remedy.empty()) remedy = path + ": " + why + "; " + whatToDo;
     closeDevice();
     return false;
   };
-  fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return passOver(std::strerror(errno));
-  drmModeRes* resources = drmModeGetResources(fd);
-  if (resources == nullptr) return passOver("not a mode-setting device");
+  fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd) {
+    const bool denied = errno == EACCES || errno == EPERM;
+    return passOver(
+        std::strerror(errno),
+        denied ? "add the user to the video group (and log in again), or run as root" : nullptr);
+  }
+  ofUniqueHandle<drmModeRes, drmModeFreeResources> resources(drmModeGetResources(fd.get()));
+  if (!resources) return passOver("not a mode-setting device");
   // Only the card's master may set modes: a display server or another console program
   // running on it has that.
-  if (!drmIsMaster(fd) && drmSetMaster(fd) != 0) {
-    drmModeFreeResources(resources);
-    return passOver("another program drives this display");
+  if (!drmIsMaster(fd.get()) && drmSetMaster(fd.get()) != 0) {
+    return passOver("another program drives this display",
+                    "stop the desktop or the other program that shows on it, or run in the "
+                    "desktop's X session with DISPLAY set");
   }
-  const bool chosen = chooseConnectorAndMode(resources, requestedWidth, requestedHeight);
-  drmModeFreeResources(resources);
-  if (!chosen) return passOver("no connected display");
-  savedCrtc = drmModeGetCrtc(fd, crtcId);
+  if (!chooseConnectorAndMode(resources.get(), requestedWidth, requestedHeight)) {
+    return passOver("no connected display");
+  }
+  savedCrtc.reset(drmModeGetCrtc(fd.get(), crtcId));
   devicePath = path;
   return true;
 }
@@ -98,11 +107,10 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
 bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWidth,
                                           int requestedHeight) {
   for (int i = 0; i < resources->count_connectors; i++) {
-    drmModeConnector* connector = drmModeGetConnector(fd, resources->connectors[i]);
-    if (connector == nullptr) continue;
-    if (connector->connection != DRM_MODE_CONNECTED || connector->count_modes == 0 ||
-        !chooseCrtc(resources, connector)) {
-      drmModeFreeConnector(connector);
+    ofUniqueHandle<drmModeConnector, drmModeFreeConnector> connector(
+        drmModeGetConnector(fd.get(), resources->connectors[i]));
+    if (!connector || connector->connection != DRM_MODE_CONNECTED || connector->count_modes == 0 ||
+        !chooseCrtc(resources, connector.get())) {
       continue;
     }
     // The kernel lists the modes best first, so the first of a size has its highest rate:
@@ -121,7 +129,6 @@ bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWi
     const char* typeName = drmModeGetConnectorTypeName(connector->connector_type);
     const std::string name = std::string(typeName ? typeName : "unknown") + "-" +
                              std::to_string(connector->connector_type_id);
-    drmModeFreeConnector(connector);
     if (exact) {
       ofLogNotice(module) << "display " << name << ": mode " << modeName(mode);
     } else {
@@ -136,16 +143,15 @@ bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWi
 
 bool ofKmsDisplay::chooseCrtc(drmModeRes* resources, drmModeConnector* connector) {
   // The CRTC already driving the connector, else the first one an encoder of it can use.
-  if (drmModeEncoder* encoder = drmModeGetEncoder(fd, connector->encoder_id)) {
+  using Encoder = ofUniqueHandle<drmModeEncoder, drmModeFreeEncoder>;
+  if (Encoder encoder{drmModeGetEncoder(fd.get(), connector->encoder_id)}) {
     crtcId = encoder->crtc_id;
-    drmModeFreeEncoder(encoder);
     if (crtcId != 0) return true;
   }
   for (int e = 0; e < connector->count_encoders; e++) {
-    drmModeEncoder* encoder = drmModeGetEncoder(fd, connector->encoders[e]);
-    if (encoder == nullptr) continue;
+    Encoder encoder(drmModeGetEncoder(fd.get(), connector->encoders[e]));
+    if (!encoder) continue;
     const uint32_t possible = encoder->possible_crtcs;
-    drmModeFreeEncoder(encoder);
     for (int c = 0; c < resources->count_crtcs && c < 32; c++) {
       if (possible & (1u << c)) {
         crtcId = resources->crtcs[c];
@@ -160,12 +166,12 @@ bool ofKmsDisplay::chooseCrtc(drmModeRes* resources, drmModeConnector* connector
 // EGL on GBM
 
 EGLDisplay ofKmsDisplay::getEGLDisplay() {
-  if (device == nullptr) device = gbm_create_device(fd);
-  if (device == nullptr) {
+  if (!device) device.reset(gbm_create_device(fd.get()));
+  if (!device) {
     ofLogError(module) << "gbm_create_device failed on " << devicePath;
     return EGL_NO_DISPLAY;
   }
-  return eglGetPlatformDisplay(EGL_PLATFORM_GBM_KHR, device, nullptr);
+  return eglGetPlatformDisplay(EGL_PLATFORM_GBM_KHR, device.get(), nullptr);
 }
 
 bool ofKmsDisplay::chooseConfig(EGLDisplay display, const EGLint* attributes, EGLConfig* config) {
@@ -188,13 +194,13 @@ bool ofKmsDisplay::chooseConfig(EGLDisplay display, const EGLint* attributes, EG
 }
 
 EGLSurface ofKmsDisplay::createSurface(EGLDisplay display, EGLConfig config) {
-  surface = gbm_surface_create(device, mode.hdisplay, mode.vdisplay, surfaceFormat,
-                               GBM_BO_USE_SCANOUT | GBM_BO_USE_RENDERING);
-  if (surface == nullptr) {
+  surface.reset(gbm_surface_create(device.get(), mode.hdisplay, mode.vdisplay, surfaceFormat,
+                                   GBM_BO_USE_SCANOUT | GBM_BO_USE_RENDERING));
+  if (!surface) {
     ofLogError(module) << "gbm_surface_create failed for " << modeName(mode);
     return EGL_NO_SURFACE;
   }
-  return eglCreatePlatformWindowSurface(display, config, surface, nullptr);
+  return eglCreatePlatformWindowSurface(display, config, surface.get(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,18 +215,18 @@ uint32_t ofKmsDisplay::framebufferFor(gbm_bo* bo) {
   const uint32_t pitches[4] = {gbm_bo_get_stride(bo)};
   const uint32_t offsets[4] = {0};
   uint32_t id = 0;
-  if (drmModeAddFB2(fd, gbm_bo_get_width(bo), gbm_bo_get_height(bo), DRM_FORMAT_XRGB8888, handles,
-                    pitches, offsets, &id, 0) != 0) {
+  if (drmModeAddFB2(fd.get(), gbm_bo_get_width(bo), gbm_bo_get_height(bo), DRM_FORMAT_XRGB8888,
+                    handles, pitches, offsets, &id, 0) != 0) {
     return 0;
   }
-  gbm_bo_set_user_data(bo, new Framebuffer{fd, id}, destroyFramebuffer);
+  gbm_bo_set_user_data(bo, new Framebuffer{fd.get(), id}, destroyFramebuffer);
   return id;
 }
 
 bool ofKmsDisplay::present() {
   auto failed = [this](const char* what, gbm_bo* bo) {
     const int error = errno;
-    if (bo != nullptr) gbm_surface_release_buffer(surface, bo);
+    if (bo != nullptr) gbm_surface_release_buffer(surface.get(), bo);
     // Once: a display taken by another program fails every frame until it comes back.
     if (!presentFailureLogged) {
       ofLogError(module) << what << ": " << std::strerror(error);
@@ -228,25 +234,25 @@ bool ofKmsDisplay::present() {
     }
     return false;
   };
-  gbm_bo* bo = gbm_surface_lock_front_buffer(surface);
+  gbm_bo* bo = gbm_surface_lock_front_buffer(surface.get());
   if (bo == nullptr) return failed("no front buffer after the swap", nullptr);
   // Without vertical sync a frame that comes while the last flip is still pending is dropped.
   if (flipPending != nullptr && !waitForFlip(verticalSync ? flipTimeoutMillis : 0)) {
-    gbm_surface_release_buffer(surface, bo);
+    gbm_surface_release_buffer(surface.get(), bo);
     return true;
   }
   const uint32_t framebuffer = framebufferFor(bo);
   if (framebuffer == 0) return failed("drmModeAddFB2 failed", bo);
 
   if (!modeSet) {
-    if (drmModeSetCrtc(fd, crtcId, framebuffer, 0, 0, &connectorId, 1, &mode) != 0) {
+    if (drmModeSetCrtc(fd.get(), crtcId, framebuffer, 0, 0, &connectorId, 1, &mode) != 0) {
       return failed("drmModeSetCrtc failed", bo);
     }
     modeSet = true;
-    if (onScreen != nullptr) gbm_surface_release_buffer(surface, onScreen);
+    if (onScreen != nullptr) gbm_surface_release_buffer(surface.get(), onScreen);
     onScreen = bo;
   } else {
-    if (drmModePageFlip(fd, crtcId, framebuffer, DRM_MODE_PAGE_FLIP_EVENT, this) != 0) {
+    if (drmModePageFlip(fd.get(), crtcId, framebuffer, DRM_MODE_PAGE_FLIP_EVENT, this) != 0) {
       return failed("drmModePageFlip failed", bo);
     }
     flipPending = bo;
@@ -259,7 +265,7 @@ bool ofKmsDisplay::present() {
 void ofKmsDisplay::onPageFlip(int, unsigned int, unsigned int, unsigned int, void* self) {
   auto* display = static_cast<ofKmsDisplay*>(self);
   if (display->onScreen != nullptr) {
-    gbm_surface_release_buffer(display->surface, display->onScreen);
+    gbm_surface_release_buffer(display->surface.get(), display->onScreen);
   }
   display->onScreen = display->flipPending;
   display->flipPending = nullptr;
@@ -270,7 +276,7 @@ bool ofKmsDisplay::waitForFlip(int timeoutMillis) {
   events.version = 2;
   events.page_flip_handler = onPageFlip;
   while (flipPending != nullptr) {
-    pollfd waiting = {fd, POLLIN, 0};
+    pollfd waiting = {fd.get(), POLLIN, 0};
     const int ready = poll(&waiting, 1, timeoutMillis);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) {
@@ -279,7 +285,7 @@ bool ofKmsDisplay::waitForFlip(int timeoutMillis) {
       }
       return false;
     }
-    if (drmHandleEvent(fd, &events) != 0) return false;
+    if (drmHandleEvent(fd.get(), &events) != 0) return false;
   }
   return true;
 }
@@ -315,17 +321,17 @@ bool ofKmsDisplay::readScanout(ofPixels& picture) {
 }
 
 void ofKmsDisplay::restoreScreen() {
-  if (fd < 0) return;
+  if (!fd) return;
   if (flipPending != nullptr) waitForFlip(flipTimeoutMillis);
   if (modeSet) {
     modeSet = false;
     int result = 0;
-    if (savedCrtc != nullptr && savedCrtc->mode_valid && savedCrtc->buffer_id != 0) {
-      result = drmModeSetCrtc(fd, savedCrtc->crtc_id, savedCrtc->buffer_id, savedCrtc->x,
+    if (savedCrtc && savedCrtc->mode_valid && savedCrtc->buffer_id != 0) {
+      result = drmModeSetCrtc(fd.get(), savedCrtc->crtc_id, savedCrtc->buffer_id, savedCrtc->x,
                               savedCrtc->y, &connectorId, 1, &savedCrtc->mode);
     } else {
       // The CRTC was off before us: switch it off again.
-      result = drmModeSetCrtc(fd, crtcId, 0, 0, 0, nullptr, 0, nullptr);
+      result = drmModeSetCrtc(fd.get(), crtcId, 0, 0, 0, nullptr, 0, nullptr);
     }
     if (result == 0) {
       ofLogNotice(module) << "screen restored";
@@ -334,21 +340,18 @@ void ofKmsDisplay::restoreScreen() {
     }
   }
   for (gbm_bo** bo : {&flipPending, &onScreen}) {
-    if (*bo != nullptr) gbm_surface_release_buffer(surface, *bo);
+    if (*bo != nullptr) gbm_surface_release_buffer(surface.get(), *bo);
     *bo = nullptr;
   }
 }
 
 void ofKmsDisplay::closeDevice() {
   restoreScreen();
-  if (surface != nullptr) gbm_surface_destroy(surface);
-  if (device != nullptr) gbm_device_destroy(device);
-  if (savedCrtc != nullptr) drmModeFreeCrtc(savedCrtc);
-  if (fd >= 0) ::close(fd);
-  surface = nullptr;
-  device = nullptr;
-  savedCrtc = nullptr;
-  fd = -1;
+  // The surface before the device it was made on, the card's descriptor last.
+  surface.reset();
+  device.reset();
+  savedCrtc.reset();
+  fd.reset();
   devicePath.clear();
   surfaceFormat = 0;
   framesPresented = 0;

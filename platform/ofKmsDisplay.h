@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <string>
 
-#include "ofPixels.h"
+#include <gbm.h>
 
-struct gbm_bo;
-struct gbm_device;
-struct gbm_surface;
+#include "ofPixels.h"
+#include "ofUniqueFd.h"
+#include "ofUniqueHandle.h"
 
 class ofKmsDisplay {
  public:
@@ -31,9 +31,12 @@ class ofKmsDisplay {
   ofKmsDisplay& operator=(const ofKmsDisplay&) = delete;
 
   // Opens the first "card*" device of `deviceFolder` with a connected display and chooses its
-  // mode. On failure `getFailure()` says why, for the caller's log line.
+  // mode. On failure `getFailure()` says why, for the caller's log line, and when a card was
+  // there but could not be used (no permission, another program drives it) `getRemedy()` says
+  // what the user can do about it.
   bool open(int requestedWidth, int requestedHeight, const std::string& deviceFolder = "/dev/dri");
   const std::string& getFailure() const { return failure; }
+  const std::string& getRemedy() const { return remedy; }
   const std::string& getDevicePath() const { return devicePath; }
   int getWidth() const { return mode.hdisplay; }
   int getHeight() const { return mode.vdisplay; }
@@ -68,15 +71,17 @@ class ofKmsDisplay {
                          unsigned int microseconds, void* self);
 
   std::string failure;
+  std::string remedy;
   std::string devicePath;
-  int fd = -1;
+  // Declared in the order they are made: destroyed surface first, the card's descriptor last.
+  ofUniqueFd fd;
   uint32_t connectorId = 0;
   uint32_t crtcId = 0;
   drmModeModeInfo mode = {};
-  drmModeCrtc* savedCrtc = nullptr;
+  ofUniqueHandle<drmModeCrtc, drmModeFreeCrtc> savedCrtc;
 
-  gbm_device* device = nullptr;
-  gbm_surface* surface = nullptr;
+  ofUniqueHandle<gbm_device, gbm_device_destroy> device;
+  ofUniqueHandle<gbm_surface, gbm_surface_destroy> surface;
   uint32_t surfaceFormat = 0;
   gbm_bo* onScreen = nullptr;     // scanned out now
   gbm_bo* flipPending = nullptr;  // becomes onScreen when its flip event arrives

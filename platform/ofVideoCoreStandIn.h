@@ -1,22 +1,20 @@
-// ofVideoCoreStandIn: the display that stands in for the VideoCore layer on machines without
-// the Pi's host library. The element becomes an EGL pbuffer of its size on Mesa's surfaceless
-// platform, so the whole program runs headless with real GL (see ofScreenSnapshot for looking
-// at what it shows).
+// ofVideoCoreStandIn: a display manager that stands in for the Pi's VideoCore on any machine.
+// It answers the calls of ofDispmanx with a display of 1920x1080 (or the size set with
+// setDisplaySize or LEDGLOW_STANDIN_DISPLAY=WxH) and records the element it was given, so that
+// the VideoCore layer's steps run and can be checked anywhere; ofNativeLayerOffscreen gives
+// EGL an off-screen surface of that element's size.
 #pragma once
 
-#include <EGL/egl.h>
+#include <cstdint>
 
-#include <string>
-
-#include "ofVideoCore.h"
-
-#ifndef LEDGLOW_HAVE_BCM_HOST
+#include "ofDispmanx.h"
 
 class ofVideoCoreStandIn {
  public:
-  // What the last vc_dispmanx_element_add call was given.
+  // What the last elementAdd call was given.
   struct Element {
     bool added = false;
+    bool removed = false;
     int32_t layer = -1;
     ofDispmanxRect destination = {0, 0, 0, 0};
     ofDispmanxRect source = {0, 0, 0, 0};
@@ -26,13 +24,8 @@ class ofVideoCoreStandIn {
     bool clamp = false;
   };
 
+  static const ofDispmanxCalls& calls();
+  // Overrides LEDGLOW_STANDIN_DISPLAY.
   static void setDisplaySize(uint32_t width, uint32_t height);
   static const Element& lastElement();
-
-  // EGL side: the surfaceless display and a pbuffer the size of the element.
-  static EGLDisplay getEGLDisplay();
-  static EGLSurface createSurface(EGLDisplay display, EGLConfig config,
-                                  const ofDispmanxWindow* window);
 };
-
-#endif

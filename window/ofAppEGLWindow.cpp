@@ -1,7 +1,6 @@
 #include "ofAppEGLWindow.h"
 
 #include <GLES2/gl2.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,12 +9,10 @@
 #include "ofGLES2Renderer.h"
 #include "ofGLUtils.h"
 #include "ofGraphics.h"
-#include "ofKmsDisplay.h"
 #include "ofLog.h"
-#include "ofMath.h"
 #include "ofMouseCursor.h"
+#include "ofNativeLayers.h"
 #include "ofScreenSnapshot.h"
-#include "ofVideoCoreStandIn.h"
 
 ofAppEGLWindow::Settings::Settings()
     : windowPreference(OF_EGL_WINDOW_AUTO),
@@ -32,8 +29,9 @@ ofAppEGLWindow::ofAppEGLWindow() { init(Settings()); }
 ofAppEGLWindow::ofAppEGLWindow(Settings settings) { init(settings); }
 
 ofAppEGLWindow::~ofAppEGLWindow() {
-  // Normally the exit listener joined the input thread already; a window destroyed without
-  // it must not leave the thread running on freed members.
+  // Normally the exit listener joined the input thread and released the layer already; a window
+  // destroyed without it must not leave the thread running on freed members, and its members
+  // (the EGL objects, then the layer; the input devices) release themselves.
   waitForThread(true);
   ofRemoveListener(ofEvents().exit, this, &ofAppEGLWindow::exit);
 }
@@ -62,7 +60,7 @@ void ofAppEGLWindow::init(Settings newSettings) {
   eglDisplay = EGL_NO_DISPLAY;
   eglSurface = EGL_NO_SURFACE;
   eglContext = EGL_NO_CONTEXT;
-  dispmanxWindow = {};
+  dispmanxWindow = {0, 0, 0};
   x11Display = nullptr;
   x11Window = 0;
   settings = newSettings;
@@ -85,188 +83,79 @@ void ofAppEGLWindow::setupOpenGL(int w, int h, int screenMode) {
     ofLogNotice("ofAppEGLWindow::setupOpenGL") << "CREATED screen failed " << w << " x " << h;
   }
   nonFullscreenWindowRect = screenRect;
-  currentWindowRect = screenRect;
+  setCurrentWindowRect(screenRect);
   // Without a context there is nothing to draw the cursor with.
   if (ok) setupPeripherals();
   cursorVisible = true;
 }
 
+std::string ofAppEGLWindow::chosenLayerName() const {
+  if (!settings.displayLayer.empty()) return settings.displayLayer;
+  const char* name = std::getenv("LEDGLOW_DISPLAY");
+  return name != nullptr && *name != '\0' ? name : "auto";
+}
+
 bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   const bool haveDisplay = std::getenv("DISPLAY") != nullptr;
+  ofNativeLayerRequest request;
   switch (settings.windowPreference) {
     case OF_EGL_WINDOW_AUTO:
-      usingX11 = haveDisplay;
-      break;
-    case OF_EGL_WINDOW_NATIVE:
-      usingX11 = false;
+      request.x11Wanted = haveDisplay;
       break;
     case OF_EGL_WINDOW_X11:
-      usingX11 = haveDisplay;
+      request.x11Wanted = haveDisplay;
       if (!haveDisplay) {
         ofLogError("ofAppEGLWindow") << "X11 Window requested, but X11 is not available.";
       }
       break;
-    default:
-      usingX11 = false;
+    default:  // OF_EGL_WINDOW_NATIVE and unknown values: the native layers
       break;
   }
-#ifdef LEDGLOW_HAVE_BCM_HOST
-  // On the Pi the VideoCore layer is the display; X11 is not offered there.
-  if (usingX11) {
-    usingX11 = false;
-    ofLogWarning("ofAppEGLWindow") << "I'm sorry, I know you wanted X11, but it's not availble "
-                                      "on RPI yet.  Using a native window instead.";
-  }
-  return usingX11 ? setupX11NativeWindow(w, h, screenMode) : setupRPiNativeWindow(w, h, screenMode);
-#else
-  return setupNativeWindowWithFallback(w, h, screenMode);
-#endif
-}
+  request.width = w;
+  request.height = h;
+  request.screenMode = screenMode;
+  request.opacity = settings.windowOpacity;
+  request.dri = displayDeviceFolder;
 
-// X11 when it is wanted, else the kernel's mode setting, else the off-screen stand-in. A layer
-// that fails is logged and the next one tried, so that a wrong guess never leaves a black
-// screen without a word; one line names the layer taken and why the others were passed over.
-bool ofAppEGLWindow::setupNativeWindowWithFallback(int w, int h, int screenMode) {
-  const char* module = "ofAppEGLWindow";
-  std::string passedOver;
-  if (usingX11) {
-    if (setupX11NativeWindow(w, h, screenMode)) {
-      ofLogNotice(module) << "display layer: X11 on DISPLAY " << std::getenv("DISPLAY");
-      return true;
-    }
-    ofLogError(module) << "X11 failed; trying the console display";
-    releaseNativeWindow();
-    usingX11 = false;
-    passedOver = "X11 failed";
-  } else {
-    passedOver = std::getenv("DISPLAY") ? "X11 not asked for" : "DISPLAY not set";
-  }
+  ofNativeLayers::Choice choice = ofNativeLayers::choose(
+      chosenLayerName(), request, [this](ofNativeLayer& candidate) { return setupEGL(candidate); });
+  // A display that was asked for, or that is there, must not end up invisible: a supervisor
+  // sees the status instead of a process that looks healthy.
+  if (choice.outcome == ofNativeLayers::Outcome::UnknownName) std::exit(2);
+  if (choice.outcome == ofNativeLayers::Outcome::CannotRun) std::exit(1);
+  layer = std::move(choice.layer);
+  if (!layer) return false;
 
-  std::string whyNotKms;
-  if (setupKmsNativeWindow(w, h, whyNotKms)) {
-    ofLogNotice(module) << "display layer: KMS on " << kmsDisplay->getDevicePath() << " ("
-                        << passedOver << ")";
-    return true;
-  }
-  releaseNativeWindow();
-  const bool ok = setupRPiNativeWindow(w, h, screenMode);
-  ofLogNotice(module) << "display layer: off-screen stand-in (" << passedOver << "; " << whyNotKms
-                      << ")";
-  return ok;
-}
-
-bool ofAppEGLWindow::setupKmsNativeWindow(int w, int h, std::string& whyNot) {
-  kmsDisplay = std::make_unique<ofKmsDisplay>();
-  if (!kmsDisplay->open(w, h, displayDeviceFolder)) {
-    whyNot = kmsDisplay->getFailure();
-    return false;
-  }
-  if (!setupEGL(0, nullptr)) {
-    whyNot = "EGL set-up on " + kmsDisplay->getDevicePath() + " failed";
-    ofLogError("ofAppEGLWindow") << whyNot << "; trying the off-screen stand-in";
-    return false;
-  }
-  screenRect.set(0, 0, static_cast<float>(kmsDisplay->getWidth()),
-                 static_cast<float>(kmsDisplay->getHeight()));
+  usingX11 = layer->providesInput();
+  const ofNativeHandles handles = layer->getHandles();
+  x11Display = handles.x11Display;
+  x11Window = handles.x11Window;
+  dispmanxWindow = handles.dispmanxWindow;
+  screenRect = layer->getRect();
   return true;
-}
-
-bool ofAppEGLWindow::usingStandIn() const {
-#ifdef LEDGLOW_HAVE_BCM_HOST
-  return false;
-#else
-  return !usingX11 && !kmsDisplay;
-#endif
-}
-
-bool ofAppEGLWindow::setupRPiNativeWindow(int w, int h, int screenMode) {
-  bcm_host_init();
-  uint32_t sw = 0, sh = 0;
-  if (graphics_get_display_size(0, &sw, &sh) < 0) {
-    ofLogError("ofAppEGLWindow") << "setupRPiNativeWindow() : tried to get display, but failed.";
-    return false;
-  }
-  const char* module = "ofAppEGLWindow::setupRPiNativeWindow";
-  ofLogNotice(module) << "Requested Screen Size w=" << w << " and  h=" << h;
-  ofLogNotice(module) << "Hardware Screen Size sw=" << sw << " and  sh=" << sh;
-  if (screenMode == OF_WINDOW) {
-    sw = std::min(sw, static_cast<uint32_t>(w));
-    sh = std::min(sh, static_cast<uint32_t>(h));
-  }
-  ofLogNotice(module) << "Final Screen Size sw=" << sw << " and  sh=" << sh;
-
-  ofDispmanxRect destination = {0, 0, static_cast<int32_t>(sw), static_cast<int32_t>(sh)};
-  ofDispmanxRect source = {0, 0, static_cast<int32_t>(sw << 16), static_cast<int32_t>(sh << 16)};
-  ofDispmanxAlpha alpha = {
-      DISPMANX_FLAGS_ALPHA_FIXED_ALL_PIXELS,
-      static_cast<uint32_t>(ofClamp(static_cast<float>(settings.windowOpacity), 0, 255)), 0};
-
-  ofDispmanxDisplay display = vc_dispmanx_display_open(0);
-  ofDispmanxUpdate update = vc_dispmanx_update_start(0);
-  ofDispmanxElement element =
-      vc_dispmanx_element_add(update, display, 0, &destination, 0, &source,
-                              DISPMANX_PROTECTION_NONE, &alpha, nullptr, DISPMANX_NO_ROTATE);
-  dispmanxWindow.element = element;
-  dispmanxWindow.width = static_cast<int>(sw);
-  dispmanxWindow.height = static_cast<int>(sh);
-  vc_dispmanx_update_submit_sync(update);
-
-  const bool ok = setupEGL(reinterpret_cast<NativeWindowType>(&dispmanxWindow), nullptr);
-  if (ok) screenRect.set(0, 0, static_cast<float>(sw), static_cast<float>(sh));
-  return ok;
-}
-
-bool ofAppEGLWindow::setupX11NativeWindow(int w, int h, int) {
-  x11Window = 0;
-  x11Display = XOpenDisplay(nullptr);
-  if (x11Display == nullptr) {
-    ofLogError("ofAppEGLWindow") << "Unable to open X display.";
-    return false;
-  }
-  const int screen = XDefaultScreen(x11Display);
-  const Window root = XRootWindow(x11Display, screen);
-  const int rootDepth = XDefaultDepth(x11Display, screen);
-  XVisualInfo visualInfo;
-  if (!XMatchVisualInfo(x11Display, screen, rootDepth, TrueColor, &visualInfo)) {
-    ofLogError("ofAppEGLWindow") << "Unable to acquire visual.";
-    return false;
-  }
-  XSetWindowAttributes attributes = {};
-  attributes.colormap = XCreateColormap(x11Display, root, visualInfo.visual, AllocNone);
-  attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | ExposureMask | StructureNotifyMask;
-  attributes.background_pixel = BlackPixel(x11Display, screen);
-  attributes.border_pixel = BlackPixel(x11Display, screen);
-  const unsigned long valueMask = CWBackPixel | CWBorderPixel | CWEventMask | CWColormap;
-  x11Window =
-      XCreateWindow(x11Display, root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
-                    CopyFromParent, InputOutput, CopyFromParent, valueMask, &attributes);
-  XMapWindow(x11Display, x11Window);
-  XFlush(x11Display);
-
-  const bool ok =
-      setupEGL(static_cast<NativeWindowType>(x11Window), reinterpret_cast<void**>(&x11Display));
-  if (ok) screenRect.set(0, 0, static_cast<float>(w), static_cast<float>(h));
-  return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
 // EGL
 
-bool ofAppEGLWindow::setupEGL(NativeWindowType nativeWindow, void** display) {
+bool ofAppEGLWindow::setupEGL(ofNativeLayer& candidate) {
   const char* module = "ofAppEGLWindow::setupEGL";
-  ofLogNotice(module) << "setting EGL Display";
-  eglDisplay = getLayerEGLDisplay(display);
-  if (eglDisplay == EGL_NO_DISPLAY) {
-    ofLogError(module) << "eglGetDisplay returned: " << static_cast<void*>(eglDisplay);
+  egl = std::make_unique<ofEglContext>(candidate);
+  auto fail = [this] {
+    egl.reset();
     return false;
+  };
+  ofLogNotice(module) << "setting EGL Display";
+  if (!egl->getDisplay()) {
+    ofLogError(module) << "eglGetDisplay returned: " << static_cast<void*>(EGL_NO_DISPLAY);
+    return fail();
   }
   ofLogNotice(module) << "EGL Display correctly set.";
 
   EGLint major = 0, minor = 0;
-  if (eglInitialize(eglDisplay, &major, &minor) == EGL_FALSE) {
+  if (!egl->initialize(&major, &minor)) {
     ofLogError(module) << "eglInitialize returned EGL_FALSE";
-    return false;
+    return fail();
   }
 
   ofPtr<ofBaseRenderer>& renderer = ofGetCurrentRenderer();
@@ -285,43 +174,33 @@ bool ofAppEGLWindow::setupEGL(NativeWindowType nativeWindow, void** display) {
     ofLogNotice(module) << "Default Renderer detected.";
   }
 
-  EGLint surfaceType = settings.surfaceType;
-  // The stand-in renders into a pbuffer: it has no window to offer.
-  if (usingStandIn()) surfaceType = (surfaceType & ~EGL_WINDOW_BIT) | EGL_PBUFFER_BIT;
+  const EGLint surfaceType = candidate.surfaceType(settings.surfaceType);
   configAttributes = {EGL_RED_SIZE,     settings.redSize,  EGL_GREEN_SIZE,      settings.greenSize,
                       EGL_BLUE_SIZE,    settings.blueSize, EGL_ALPHA_SIZE,      settings.alphaSize,
                       EGL_SURFACE_TYPE, surfaceType,       EGL_RENDERABLE_TYPE, renderableType,
                       EGL_NONE};
   contextClientVersion = clientVersion;
 
-  EGLConfig config;
-  EGLint numConfigs = 0;
-  const bool configChosen =
-      kmsDisplay ? kmsDisplay->chooseConfig(eglDisplay, configAttributes.data(), &config)
-                 : eglChooseConfig(eglDisplay, configAttributes.data(), &config, 1, &numConfigs) &&
-                       numConfigs > 0;
-  if (!configChosen) {
+  if (!egl->chooseConfig(configAttributes.data())) {
     ofLogError(module) << "eglChooseConfig found no configuration matching the settings";
-    return false;
+    return fail();
   }
-
-  eglSurface = createLayerSurface(config, nativeWindow);
-  if (eglSurface == EGL_NO_SURFACE) {
+  if (!egl->createSurface()) {
     ofLogError(module) << "eglCreateWindowSurface failed, EGL error 0x" << std::hex
                        << eglGetError();
-    return false;
+    return fail();
   }
-
-  const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, clientVersion, EGL_NONE};
-  eglContext = eglCreateContext(eglDisplay, config, EGL_NO_CONTEXT, contextAttributes);
-  if (eglContext == EGL_NO_CONTEXT) {
+  if (!egl->createContext(clientVersion)) {
     ofLogError(module) << "eglCreateContext failed, EGL error 0x" << std::hex << eglGetError();
-    return false;
+    return fail();
   }
-  if (!eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext)) {
+  if (!egl->makeCurrent()) {
     ofLogError(module) << "eglMakeCurrent failed, EGL error 0x" << std::hex << eglGetError();
-    return false;
+    return fail();
   }
+  eglDisplay = egl->getEGLDisplay();
+  eglSurface = egl->getSurface();
+  eglContext = egl->getContext();
 
   glClearColor(settings.clearColor.r / 255.0f, settings.clearColor.g / 255.0f,
                settings.clearColor.b / 255.0f, settings.clearColor.a / 255.0f);
@@ -354,74 +233,36 @@ bool ofAppEGLWindow::setupEGL(NativeWindowType nativeWindow, void** display) {
   ofLogNotice(module) << "GL_VENDOR   = " << glString(GL_VENDOR);
   ofLogNotice(module) << "-------------";
 
-#ifndef LEDGLOW_HAVE_BCM_HOST
-  if (!usingX11) ofScreenSnapshot::enable();
-#endif
+  ofScreenSnapshot::enable();
   return true;
-}
-
-EGLDisplay ofAppEGLWindow::getLayerEGLDisplay(void** display) {
-#ifndef LEDGLOW_HAVE_BCM_HOST
-  if (usingStandIn()) return ofVideoCoreStandIn::getEGLDisplay();
-#endif
-  if (kmsDisplay) return kmsDisplay->getEGLDisplay();
-  return eglGetDisplay(display ? static_cast<EGLNativeDisplayType>(*display) : EGL_DEFAULT_DISPLAY);
-}
-
-EGLSurface ofAppEGLWindow::createLayerSurface(EGLConfig config, NativeWindowType nativeWindow) {
-#ifndef LEDGLOW_HAVE_BCM_HOST
-  if (usingStandIn()) {
-    return ofVideoCoreStandIn::createSurface(
-        eglDisplay, config, reinterpret_cast<const ofDispmanxWindow*>(nativeWindow));
-  }
-#endif
-  if (kmsDisplay) return kmsDisplay->createSurface(eglDisplay, config);
-  return eglCreateWindowSurface(eglDisplay, config, nativeWindow, nullptr);
 }
 
 void ofAppEGLWindow::destroyEGL() {
   ofLogNotice("ofAppEGLWindow::destroyEGL") << "Destroying EGL window.";
-  if (eglDisplay == EGL_NO_DISPLAY) return;
+  if (!egl) return;
   writeSnapshotIfRequested(true);
-  releaseNativeWindow();
+  releaseLayer();
 }
 
-void ofAppEGLWindow::releaseEGL() {
-  if (eglDisplay == EGL_NO_DISPLAY) return;
-  eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  if (eglSurface != EGL_NO_SURFACE) eglDestroySurface(eglDisplay, eglSurface);
-  if (eglContext != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay, eglContext);
-  eglTerminate(eglDisplay);
+void ofAppEGLWindow::releaseLayer() {
+  egl.reset();
+  layer.reset();
+  eglDisplay = EGL_NO_DISPLAY;
   eglSurface = EGL_NO_SURFACE;
   eglContext = EGL_NO_CONTEXT;
-  eglDisplay = EGL_NO_DISPLAY;
-}
-
-// Also what a failed layer leaves behind before the next one is tried.
-void ofAppEGLWindow::releaseNativeWindow() {
-  // The screen comes back before the surface goes: destroying it destroys the buffers, the
-  // one on the screen among them.
-  if (kmsDisplay) kmsDisplay->restoreScreen();
-  releaseEGL();
-  kmsDisplay.reset();
-  if (x11Display != nullptr) {
-    if (x11Window != 0) XDestroyWindow(x11Display, x11Window);
-    XCloseDisplay(x11Display);
-    x11Display = nullptr;
-    x11Window = 0;
-  }
+  x11Display = nullptr;
+  x11Window = 0;
+  dispmanxWindow = {0, 0, 0};
 }
 
 void ofAppEGLWindow::writeSnapshotIfRequested(bool atExit) {
-  if (!ofScreenSnapshot::enabled() || eglContext == EGL_NO_CONTEXT ||
-      eglGetCurrentContext() != eglContext) {
-    return;
-  }
+  if (!ofScreenSnapshot::enabled() || !egl || eglGetCurrentContext() != eglContext) return;
   if (!atExit && !ofScreenSnapshot::requested()) return;
-  if (kmsDisplay) {
-    // What the display scans out, not what GL last drew.
-    ofPixels picture;
-    if (kmsDisplay->readScanout(picture)) ofScreenSnapshot::write(picture);
+  // What the layer's screen shows where it can tell (the console: the buffer it scans out),
+  // else what GL last drew.
+  ofPixels picture;
+  if (layer->readScreen(picture)) {
+    ofScreenSnapshot::write(picture);
   } else {
     ofScreenSnapshot::writeFromGL(static_cast<int>(screenRect.width),
                                   static_cast<int>(screenRect.height));
@@ -454,11 +295,18 @@ ofRectangle ofAppEGLWindow::requestNewWindowRect(const ofRectangle&) {
 void ofAppEGLWindow::setWindowRect(const ofRectangle& requestedWindowRect) {
   if (!(requestedWindowRect != currentWindowRect)) return;
   const ofRectangle old = currentWindowRect;
-  currentWindowRect = requestNewWindowRect(requestedWindowRect);
+  setCurrentWindowRect(requestNewWindowRect(requestedWindowRect));
   if (old != currentWindowRect) {
     ofNotifyWindowResized(static_cast<int>(currentWindowRect.width),
                           static_cast<int>(currentWindowRect.height));
   }
+}
+
+void ofAppEGLWindow::setCurrentWindowRect(const ofRectangle& rect) {
+  currentWindowRect = rect;
+  Poco::FastMutex::ScopedLock hold(mutex);
+  mouseBoundsX = rect.width;
+  mouseBoundsY = rect.height;
 }
 
 void ofAppEGLWindow::setWindowPosition(int x, int y) {
@@ -533,7 +381,7 @@ void ofAppEGLWindow::showCursor() { cursorVisible = true; }
 
 void ofAppEGLWindow::setVerticalSync(bool enabled) {
   eglSwapInterval(eglDisplay, enabled ? 1 : 0);
-  if (kmsDisplay) kmsDisplay->setVerticalSync(enabled);
+  if (layer) layer->setVerticalSync(enabled);
 }
 
 void ofAppEGLWindow::setWindowTitle(std::string) {

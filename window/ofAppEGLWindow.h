@@ -1,34 +1,28 @@
-// ofAppEGLWindow: the one window of ledglow. It creates the native layer (the Pi's VideoCore
-// display manager; without it, the kernel's mode setting or an off-screen stand-in; or an X11
-// window), the EGL display, surface and
-// GLES context (current on the main thread for the life of the process), runs the frame loop,
-// and reads keyboard and mouse itself from /dev/input on its own worker thread.
+// ofAppEGLWindow: the one window of ledglow. It takes a native display layer (ofNativeLayers
+// picks the Pi's VideoCore display, an X11 window, the console through KMS or the off-screen
+// stand-in), makes the EGL display, surface and GLES context on it (current on the main thread
+// for the life of the process), runs the frame loop, and reads keyboard and mouse itself from
+// /dev/input on its own worker thread, unless the layer brings its own input (X11).
 //
-// Sources: ofAppEGLWindow.cpp (settings, native window, EGL), ofAppEGLWindowLoop.cpp (frame
-// loop and timing), ofAppEGLWindowInput.cpp (native input), ofAppEGLWindowX11.cpp (X11 input).
+// Sources: ofAppEGLWindow.cpp (settings, layer, EGL), ofAppEGLWindowLoop.cpp (frame loop and
+// timing), ofAppEGLWindowInput.cpp (native input and the dispatch of queued and layer events).
 #pragma once
 
 #include <EGL/egl.h>
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ofAppBaseWindow.h"
 #include "ofColor.h"
+#include "ofEglContext.h"
 #include "ofEventArgs.h"
 #include "ofImage.h"
+#include "ofNativeLayer.h"
 #include "ofRectangle.h"
 #include "ofThread.h"
-#include "ofVideoCore.h"
-
-// Xlib's types, declared here so that users of the window do not get Xlib's macros.
-typedef struct _XDisplay Display;
-typedef unsigned long XID;
-typedef XID Window;
-typedef union _XEvent XEvent;
-
-class ofKmsDisplay;
 
 enum ofAppEGLWindowType {
   OF_EGL_WINDOW_AUTO = 0,    // X11 when DISPLAY is set, else the native layer
@@ -48,6 +42,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
     int alphaSize;
     int surfaceType;     // EGL_SURFACE_TYPE bits
     ofColor clearColor;  // the first clear of the new surface
+    // The display layer by name (auto, videocore, x11, kms, offscreen); empty: LEDGLOW_DISPLAY,
+    // else auto. Tests and tools name theirs, so that they never take over a real screen.
+    std::string displayLayer;
   };
 
   ofAppEGLWindow();
@@ -104,8 +101,8 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   EGLSurface getEglSurface() const { return eglSurface; }
   EGLContext getEglContext() const { return eglContext; }
   bool isUsingX11() const { return usingX11; }
-  // The mode-setting display, while it is the native layer; null otherwise.
-  ofKmsDisplay* getKmsDisplay() const { return kmsDisplay.get(); }
+  // The display layer in use; null before set-up, after teardown or when none could be had.
+  ofNativeLayer* getNativeLayer() const { return layer.get(); }
   // The EGL_NONE-terminated configuration request and context version of the last set-up.
   const std::vector<EGLint>& getConfigAttributes() const { return configAttributes; }
   EGLint getContextClientVersion() const { return contextClientVersion; }
@@ -114,7 +111,8 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   void init(Settings settings);
 
   virtual bool setupNativeWindow(int w, int h, int screenMode);
-  virtual bool setupEGL(NativeWindowType nativeWindow, void** display);
+  // EGL on `candidate`, the layer being tried; the window keeps the objects when it succeeds.
+  virtual bool setupEGL(ofNativeLayer& candidate);
   virtual void destroyEGL();
   virtual void setupPeripherals();
   virtual void postIdle() {}
@@ -122,17 +120,16 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   virtual ofRectangle getScreenRect();
   virtual ofRectangle requestNewWindowRect(const ofRectangle& rect);
 
-  bool setupRPiNativeWindow(int w, int h, int screenMode);
-  bool setupX11NativeWindow(int w, int h, int screenMode);
-  bool setupKmsNativeWindow(int w, int h, std::string& whyNot);
   void setWindowRect(const ofRectangle& requestedWindowRect);
+  // Sets currentWindowRect and hands the input worker its new mouse bounds.
+  void setCurrentWindowRect(const ofRectangle& rect);
 
   // Frame loop (ofAppEGLWindowLoop.cpp).
   void idle();
   void display();
   bool shouldStopIteration() const;
 
-  // Input (ofAppEGLWindowInput.cpp, ofAppEGLWindowX11.cpp).
+  // Input (ofAppEGLWindowInput.cpp).
   void threadedFunction() override;
   void setupNativeEvents();
   void destroyNativeEvents();
@@ -146,7 +143,7 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   bool readNativeMouseEvents();
   bool readNativeKeyboardEvents();
   void checkEvents();
-  void handleX11Event(const XEvent& event);
+  void dispatchNativeEvent(const ofNativeEvent& event);
 
   // Devices, readers, terminal settings and udev monitor of the native path, created by the
   // first native set-up call (defined in ofAppEGLWindowInput.cpp).
@@ -181,6 +178,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
 
   std::deque<ofMouseEventArgs> mouseEvents;
   std::deque<ofKeyEventArgs> keyEvents;
+  // The window's size as the input worker clamps the mouse to it; under the mutex.
+  float mouseBoundsX = 0;
+  float mouseBoundsY = 0;
   ofImage mouseCursor;
 
   float mouseScaleX;
@@ -198,20 +198,19 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   ofDispmanxWindow dispmanxWindow;
   Display* x11Display;
   Window x11Window;
-  std::unique_ptr<ofKmsDisplay> kmsDisplay;
 
   Settings settings;
 
  private:
   bool isUpright() const;
+  std::string chosenLayerName() const;
+  // Releases the EGL objects, then the layer: what a teardown and a failed layer leave behind.
+  void releaseLayer();
+  void writeSnapshotIfRequested(bool atExit);
+
   std::vector<EGLint> configAttributes;
   EGLint contextClientVersion = 0;
-
-  bool usingStandIn() const;
-  bool setupNativeWindowWithFallback(int w, int h, int screenMode);
-  EGLDisplay getLayerEGLDisplay(void** display);
-  EGLSurface createLayerSurface(EGLConfig config, NativeWindowType nativeWindow);
-  void releaseEGL();
-  void releaseNativeWindow();
-  void writeSnapshotIfRequested(bool atExit);
+  // The layer outlives the EGL objects made on it: declared first, destroyed last.
+  std::unique_ptr<ofNativeLayer> layer;
+  std::unique_ptr<ofEglContext> egl;
 };

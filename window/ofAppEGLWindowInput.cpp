@@ -1,7 +1,8 @@
 // Native input of ofAppEGLWindow: the keyboard and mouse event devices and the udev hot-plug
 // monitor, polled by the window's own worker thread, which queues key and mouse records under
 // the window's mutex; the main thread dispatches them once per frame, mouse records before key
-// records, outside the lock. Also the console's echo, switched off while a keyboard is open.
+// records, outside the lock. Also the console's echo, switched off while a keyboard is open,
+// and the dispatch of the events a layer with input of its own (X11) brings.
 // Limits: hot-plugged devices are only reported, not opened; the worker polls every 20 ms.
 #include <libudev.h>
 #include <sys/select.h>
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <X11/Xlib.h>
-
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
 #include "ofEvents.h"
@@ -22,19 +21,19 @@
 #include "ofKeyboardReader.h"
 #include "ofLog.h"
 #include "ofMouseReader.h"
+#include "ofUniqueFd.h"
+#include "ofUniqueHandle.h"
 
 struct ofAppEGLWindow::NativeInput {
   explicit NativeInput(ofAppEGLWindow& window)
       : keyboard([&window](const ofKeyEventArgs& event) {
-          window.lock();
+          Poco::FastMutex::ScopedLock hold(window.mutex);
           window.keyEvents.push_back(event);
-          window.unlock();
         }),
         mouse(
             [&window](const ofMouseEventArgs& event) {
-              window.lock();
+              Poco::FastMutex::ScopedLock hold(window.mutex);
               window.mouseEvents.push_back(event);
-              window.unlock();
             },
             window.mouseScaleX, window.mouseScaleY) {}
 
@@ -62,28 +61,22 @@ struct ofAppEGLWindow::NativeInput {
   // console gets its echo back even when the exit listener never ran.
   void release() {
     restoreTerminal();
-    if (keyboardFd >= 0) close(keyboardFd);
-    if (mouseFd >= 0) close(mouseFd);
-    if (monitor != nullptr) {
-      udev* monitorContext = udev_monitor_get_udev(monitor);
-      udev_monitor_unref(monitor);
-      udev_unref(monitorContext);
-    }
-    if (udevContext != nullptr) udev_unref(udevContext);
-    keyboardFd = -1;
-    mouseFd = -1;
-    udevFd = -1;
-    monitor = nullptr;
-    udevContext = nullptr;
+    keyboardFd.reset();
+    mouseFd.reset();
+    monitor.reset();
+    monitorContext.reset();
+    udevContext.reset();
   }
 
   ofKeyboardReader keyboard;
   ofMouseReader mouse;
-  int keyboardFd = -1;
-  int mouseFd = -1;
-  int udevFd = -1;
-  udev* udevContext = nullptr;
-  udev_monitor* monitor = nullptr;
+  ofUniqueFd keyboardFd;
+  ofUniqueFd mouseFd;
+  // The window's reference to the udev context goes at teardown, while the worker may still be
+  // reading the monitor; the monitor's own reference goes with the monitor, once it has stopped.
+  ofUniqueHandle<udev, udev_unref> udevContext;
+  ofUniqueHandle<udev, udev_unref> monitorContext;
+  ofUniqueHandle<udev_monitor, udev_monitor_unref> monitor;
   termios savedTerminal = {};
   bool terminalChanged = false;  // only what was changed is restored
 };
@@ -110,66 +103,63 @@ void ofAppEGLWindow::setupNativeEvents() {
 
 bool ofAppEGLWindow::setupNativeUDev() {
   NativeInput& input = getNativeInput();
-  if (input.udevContext != nullptr || input.monitor != nullptr) return input.udevFd >= 0;
-  input.udevContext = udev_new();
-  if (input.udevContext == nullptr) {
+  if (input.udevContext || input.monitor) return input.monitor != nullptr;
+  input.udevContext.reset(udev_new());
+  if (!input.udevContext) {
     ofLogError(inputModule) << "setupUDev() : Can't create udev object.";
     return false;
   }
   ofLogNotice(inputModule) << "setupUDev() : Created udev object.";
-  input.monitor = udev_monitor_new_from_netlink(input.udevContext, "udev");
-  if (input.monitor == nullptr) {
+  input.monitor.reset(udev_monitor_new_from_netlink(input.udevContext.get(), "udev"));
+  if (!input.monitor) {
     ofLogError(inputModule) << "setupUDev() : Can't create udev monitor.";
     return false;
   }
-  // The monitor's own reference to the context, released with the monitor once the worker has
-  // stopped: the window's reference goes earlier, while the worker may still be reading.
-  udev_ref(input.udevContext);
-  udev_monitor_filter_add_match_subsystem_devtype(input.monitor, "input", nullptr);
-  udev_monitor_enable_receiving(input.monitor);
-  input.udevFd = udev_monitor_get_fd(input.monitor);
-  return input.udevFd >= 0;
+  input.monitorContext.reset(udev_ref(input.udevContext.get()));
+  udev_monitor_filter_add_match_subsystem_devtype(input.monitor.get(), "input", nullptr);
+  udev_monitor_enable_receiving(input.monitor.get());
+  return udev_monitor_get_fd(input.monitor.get()) >= 0;
 }
 
 bool ofAppEGLWindow::setupNativeMouse() {
   NativeInput& input = getNativeInput();
   const std::string path = ofInputDevices::findMouse(inputDeviceFolder);
   if (!path.empty()) {
-    input.mouseFd = ofInputDevices::openDevice(path);
-    ofLogNotice(inputModule) << "setupMouse() : mouse_fd= " << input.mouseFd
+    input.mouseFd.reset(ofInputDevices::openDevice(path));
+    ofLogNotice(inputModule) << "setupMouse() : mouse_fd= " << input.mouseFd.get()
                              << " devicePath=" << path;
   } else {
     ofLogNotice(inputModule) << "setupMouse() : Unabled to find mouse.";
   }
-  if (input.mouseFd < 0) {
+  if (!input.mouseFd) {
     ofLogError(inputModule) << "setupMouse() : did not open mouse.";
   } else {
     ofLogNotice(inputModule) << "setupMouse() : mouse device name = "
-                             << ofInputDevices::deviceName(input.mouseFd);
+                             << ofInputDevices::deviceName(input.mouseFd.get());
   }
   input.mouse.reset();
-  return input.mouseFd >= 0;
+  return static_cast<bool>(input.mouseFd);
 }
 
 bool ofAppEGLWindow::setupNativeKeyboard() {
   NativeInput& input = getNativeInput();
   const std::string path = ofInputDevices::findKeyboard(inputDeviceFolder);
   if (!path.empty()) {
-    input.keyboardFd = ofInputDevices::openDevice(path);
-    ofLogNotice(inputModule) << "setupKeyboard() : keyboard_fd= " << input.keyboardFd
+    input.keyboardFd.reset(ofInputDevices::openDevice(path));
+    ofLogNotice(inputModule) << "setupKeyboard() : keyboard_fd= " << input.keyboardFd.get()
                              << " devicePath=" << path;
   } else {
     ofLogWarning(inputModule) << "setupKeyboard() : Unabled to find keyboard.";
   }
-  if (input.keyboardFd < 0) {
+  if (!input.keyboardFd) {
     ofLogError(inputModule) << "setupKeyboard() : did not open keyboard.";
   } else {
     ofLogNotice(inputModule) << "setupKeyboard() : keyboard device name = "
-                             << ofInputDevices::deviceName(input.keyboardFd);
+                             << ofInputDevices::deviceName(input.keyboardFd.get());
     input.switchEchoOff();
   }
   input.keyboard.reset();
-  return input.keyboardFd >= 0;
+  return static_cast<bool>(input.keyboardFd);
 }
 
 void ofAppEGLWindow::threadedFunction() {
@@ -190,15 +180,16 @@ void ofAppEGLWindow::threadedFunction() {
 
 void ofAppEGLWindow::readNativeUDevEvents() {
   NativeInput& input = getNativeInput();
-  if (input.udevFd < 0 || input.udevFd >= FD_SETSIZE) return;
+  const int udevFd = input.monitor ? udev_monitor_get_fd(input.monitor.get()) : -1;
+  if (udevFd < 0 || udevFd >= FD_SETSIZE) return;
   fd_set readable;
   FD_ZERO(&readable);
-  FD_SET(input.udevFd, &readable);
+  FD_SET(udevFd, &readable);
   timeval noWait = {0, 0};
-  if (select(input.udevFd + 1, &readable, nullptr, nullptr, &noWait) <= 0) return;
-  if (!FD_ISSET(input.udevFd, &readable)) return;
+  if (select(udevFd + 1, &readable, nullptr, nullptr, &noWait) <= 0) return;
+  if (!FD_ISSET(udevFd, &readable)) return;
 
-  udev_device* device = udev_monitor_receive_device(input.monitor);
+  udev_device* device = udev_monitor_receive_device(input.monitor.get());
   if (device == nullptr) {
     std::printf("No Device from receive_device(). An error occured.\n");
   } else {
@@ -214,44 +205,66 @@ void ofAppEGLWindow::readNativeUDevEvents() {
 
 bool ofAppEGLWindow::readNativeMouseEvents() {
   NativeInput& input = getNativeInput();
-  return input.mouse.readEvents(input.mouseFd, currentWindowRect.width, currentWindowRect.height);
+  float maxX = 0, maxY = 0;
+  {
+    Poco::FastMutex::ScopedLock hold(mutex);
+    maxX = mouseBoundsX;
+    maxY = mouseBoundsY;
+  }
+  return input.mouse.readEvents(input.mouseFd.get(), maxX, maxY);
 }
 
 bool ofAppEGLWindow::readNativeKeyboardEvents() {
   NativeInput& input = getNativeInput();
-  return input.keyboard.readEvents(input.keyboardFd);
+  return input.keyboard.readEvents(input.keyboardFd.get());
 }
 
 void ofAppEGLWindow::checkEvents() {
   if (usingX11) {
-    if (x11Display == nullptr) return;  // the X display could not be opened
-    XEvent event;
-    while (XCheckWindowEvent(x11Display, x11Window, ~0L, &event) ||
-           XCheckTypedEvent(x11Display, ClientMessage, &event)) {
-      handleX11Event(event);
-    }
+    // One event at a time: the exit listener may release the layer while one is dispatched.
+    ofNativeEvent event;
+    while (!quitRequested && layer && layer->nextEvent(event)) dispatchNativeEvent(event);
     return;
   }
 
   // Swapped rather than copied: the emptied copies come back as the new queues, so nothing is
   // allocated here, and the worker is never kept waiting while the application runs.
-  lock();
-  mouseEventsCopy.swap(mouseEvents);
-  unlock();
+  {
+    Poco::FastMutex::ScopedLock hold(mutex);
+    mouseEventsCopy.swap(mouseEvents);
+  }
   for (const ofMouseEventArgs& event : mouseEventsCopy) {
     if (quitRequested) break;  // the exit listener has torn the window down
     ofNotifyMouseEvent(event);
   }
   mouseEventsCopy.clear();
 
-  lock();
-  keyEventsCopy.swap(keyEvents);
-  unlock();
+  {
+    Poco::FastMutex::ScopedLock hold(mutex);
+    keyEventsCopy.swap(keyEvents);
+  }
   for (const ofKeyEventArgs& event : keyEventsCopy) {
     if (quitRequested) break;
     ofNotifyKeyEvent(event);
   }
   keyEventsCopy.clear();
+}
+
+void ofAppEGLWindow::dispatchNativeEvent(const ofNativeEvent& event) {
+  switch (event.type) {
+    case ofNativeEvent::Key:
+      ofNotifyKeyEvent(event.key);
+      break;
+    case ofNativeEvent::Mouse:
+      ofNotifyMouseEvent(event.mouse);
+      break;
+    case ofNativeEvent::Resized:
+      setCurrentWindowRect(event.rect);
+      nonFullscreenWindowRect = currentWindowRect;
+      ofNotifyWindowResized(static_cast<int>(event.rect.width),
+                            static_cast<int>(event.rect.height));
+      break;
+  }
 }
 
 void ofAppEGLWindow::destroyNativeEvents() {
@@ -262,18 +275,14 @@ void ofAppEGLWindow::destroyNativeEvents() {
   if (nativeInput) nativeInput->release();
 }
 
-void ofAppEGLWindow::destroyNativeUDev() {
-  NativeInput& input = getNativeInput();
-  if (input.udevContext != nullptr) udev_unref(input.udevContext);
-  input.udevContext = nullptr;
-}
+void ofAppEGLWindow::destroyNativeUDev() { getNativeInput().udevContext.reset(); }
 
 void ofAppEGLWindow::destroyNativeMouse() {}
 
 void ofAppEGLWindow::destroyNativeKeyboard() {
   NativeInput& input = getNativeInput();
   ofLogNotice(inputModule) << "destroyNativeKeyboard()";
-  if (input.keyboardFd < 0) {
+  if (!input.keyboardFd) {
     ofLogNotice(inputModule) << "destroyNativeKeyboard() : unable to reset terminal";
     return;
   }

@@ -10,7 +10,6 @@
 #include "ofGLES2Renderer.h"
 #include "ofGLUtils.h"
 #include "ofGraphics.h"
-#include "ofKmsDisplay.h"
 #include "ofSignalHandler.h"
 #include "ofTexture.h"
 #include "ofUtils.h"
@@ -103,7 +102,7 @@ void ofAppEGLWindow::display() {
   if (ofPtr<ofGLES2Renderer> gles2 = ofGetGLES2Renderer()) gles2->finishRender();
 
   eglSwapBuffers(eglDisplay, eglSurface);
-  if (kmsDisplay) kmsDisplay->present();
+  if (layer) layer->present();
   writeSnapshotIfRequested(false);
   frameNum++;
   postDisplay();

@@ -54,7 +54,7 @@ std::string ofInputDevices::findMouse(const std::string& folder) {
 }
 
 int ofInputDevices::openDevice(const std::string& path) {
-  return open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 std::string ofInputDevices::deviceName(int fd) {

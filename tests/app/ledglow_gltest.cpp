@@ -43,7 +43,8 @@ std::string installCopy(const TempFolder& folder, const char* vertex, const char
 // update runs before any program was begun), then signals it.
 ChildResult runHeadless(const std::string& binary, const std::string& snapshot, int sig = SIGINT,
                         const std::string& workingDirectory = "") {
-  ChildProcess child(binary, {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot}, workingDirectory);
+  ChildProcess child(binary, {}, offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}),
+                     workingDirectory);
   if (!child.waitForOutput(kLedglowReady, 60) || !waitForAFrame(child) || !waitForAFrame(child)) {
     return child.finish(1);
   }
@@ -90,9 +91,52 @@ TEST(Ledglow, HeadlessRunLogsItsStartupAndEndsOnSigint) {
   }
 }
 
+// The default: without a layer named, the stand-in only where there is no display hardware.
+TEST(Ledglow, WithNoLayerNamedTheStandInIsTakenOnlyWithoutDisplayHardware) {
+  if (!matchingPaths("/dev/dri/card*").empty()) GTEST_SKIP() << "this machine has a display card";
+  ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_DISPLAY"});
+  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60)) << child.output();
+  child.signal(SIGTERM);
+  const ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(
+      result.has("[ofAppEGLWindow:notice] display layer: off-screen stand-in (DISPLAY not "
+                 "set; no DRM device in /dev/dri)"))
+      << result.output;
+}
+
+// A layer asked for by name that cannot run here ends the program before anything is drawn.
+TEST(Ledglow, ANamedLayerThatCannotRunEndsTheProgramWithItsReason) {
+  struct Case {
+    const char* layer;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"videocore", 1,
+       "[ofAppEGLWindow:error] display layer videocore (LEDGLOW_DISPLAY) cannot run: this build "
+       "has no VideoCore host library (bcm_host)"},
+      {"x11", 1, "[ofAppEGLWindow:error] display layer x11 (LEDGLOW_DISPLAY) cannot run"},
+      {"screen", 2,
+       "[ofAppEGLWindow:error] LEDGLOW_DISPLAY=screen is not a display layer (auto, videocore, "
+       "x11, kms, offscreen)"},
+  };
+  for (const Case& c : cases) {
+    ChildProcess child(ledglowBinary(), {},
+                       {"DISPLAY=:97", std::string("LEDGLOW_DISPLAY=") + c.layer});
+    const ChildResult result = child.finish(60);
+    ASSERT_TRUE(result.exited) << c.layer << "\n" << result.output;
+    EXPECT_EQ(result.exitStatus, c.status) << c.layer;
+    EXPECT_GE(lineContaining(result, c.line), 0) << result.output;
+    EXPECT_LT(lineContaining(result, "CREATED SCREEN"), 0) << result.output;
+  }
+}
+
 TEST(Ledglow, AnimatesAndSnapshotsOnSigusr1) {
   TempFolder dir("ledglow_usr1");
-  ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + dir / "snap.png"});
+  ChildProcess child(ledglowBinary(), {},
+                     offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + dir / "snap.png"}));
   ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60));
   ASSERT_TRUE(waitForAFrame(child));
   rename((dir / "snap.png").c_str(), (dir / "first.png").c_str());
@@ -166,7 +210,7 @@ TEST(Ledglow, WithoutShaderFilesTheRectangleIsDrawnPlain) {
 TEST(Ledglow, X11WindowShowsTheAnimatedDisplay) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
   X11TestLock alone;
-  ChildProcess child(ledglowBinary(), {}, {});
+  ChildProcess child(ledglowBinary(), {}, x11Environment());
   ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60));
   // Frames come slowly from a software rasteriser on a busy machine: wait for them.
   Picture first, second;
@@ -194,7 +238,7 @@ TEST(Ledglow, EscapeInTheX11WindowEndsTheProgram) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
   X11TestLock alone;
-  ChildProcess child(ledglowBinary(), {}, {});
+  ChildProcess child(ledglowBinary(), {}, x11Environment());
   ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60));
   // Without a window manager the keyboard follows the pointer: put it over the window and
   // press Escape through XTest, as a user at the keyboard would.

@@ -76,7 +76,7 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
                              devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() +
                              "'";
   ChildProcess child("/usr/bin/unshare", {"-m", "sh", "-c", script},
-                     {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot}, "", terminal);
+                     offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}), "", terminal);
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
   devices.openWriters();
   ASSERT_GE(devices.keyboard, 0);

@@ -1,5 +1,6 @@
 #include "ShippedProgram.h"
 
+#include <glob.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -8,6 +9,16 @@ const char* const kLedglowReady = "FRAMEBUFFER_COMPLETE - OK";
 const std::string& ledglowBinary() {
   static const std::string binary = LEDGLOW_BINARY;
   return binary;
+}
+
+std::vector<std::string> offscreenEnvironment(std::vector<std::string> more) {
+  more.insert(more.begin(), {"DISPLAY", "LEDGLOW_DISPLAY=offscreen"});
+  return more;
+}
+
+std::vector<std::string> x11Environment(std::vector<std::string> more) {
+  more.insert(more.begin(), "LEDGLOW_DISPLAY=x11");
+  return more;
 }
 
 bool waitForAFrame(ChildProcess& child, double seconds) {
@@ -37,4 +48,14 @@ int countLines(const ChildResult& result, const std::string& line) {
   int count = 0;
   for (const std::string& each : result.lines()) count += each == line;
   return count;
+}
+
+std::vector<std::string> matchingPaths(const std::string& pattern) {
+  std::vector<std::string> paths;
+  glob_t found = {};
+  if (glob(pattern.c_str(), 0, nullptr, &found) == 0) {
+    paths.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
+  }
+  globfree(&found);
+  return paths;
 }

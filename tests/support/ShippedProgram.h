@@ -13,6 +13,12 @@ const std::string& ledglowBinary();
 // Logged once the application's framebuffer is ready: set-up is over and frames follow.
 extern const char* const kLedglowReady;
 
+// The environment of a run on the off-screen stand-in display, named so that a test never takes
+// over a real screen, with `more` added ("NAME=value", or a bare "NAME" to remove it).
+std::vector<std::string> offscreenEnvironment(std::vector<std::string> more = {});
+// The same on the X server of DISPLAY.
+std::vector<std::string> x11Environment(std::vector<std::string> more = {});
+
 // Asks a program started with LEDGLOW_SNAPSHOT for a snapshot (SIGUSR1) and waits until it
 // says it wrote one: a snapshot is written after a frame, so this proves that frames go on.
 bool waitForAFrame(ChildProcess& child, double seconds = 60);
@@ -21,5 +27,7 @@ bool waitForAFrame(ChildProcess& child, double seconds = 60);
 int lineContaining(const ChildResult& result, const std::string& text, int from = 0);
 // Each marker is found in a line of its own, in this order (a gtest expectation).
 void expectInOrder(const ChildResult& result, const std::vector<std::string>& markers);
+// The paths matching a shell pattern, sorted; empty when none does.
+std::vector<std::string> matchingPaths(const std::string& pattern);
 // How many lines are exactly `line`.
 int countLines(const ChildResult& result, const std::string& line);

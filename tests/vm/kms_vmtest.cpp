@@ -4,9 +4,11 @@
 // "ledglow-vm: monitor <command>" on the console is handed to it.
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
-#include <glob.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
+#include <xf86drm.h>
 
 #include <array>
 #include <chrono>
@@ -19,10 +21,12 @@
 #include "Picture.h"
 #include "ShippedProgram.h"
 #include "ofAppEGLWindow.h"
+#include "ofEglContext.h"
 #include "ofEvents.h"
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofKmsDisplay.h"
+#include "ofNativeLayerKms.h"
 
 namespace {
 
@@ -41,26 +45,23 @@ void sendToMonitor(const std::string& command) {
 }
 
 std::vector<std::string> inputLinks(const std::string& pattern) {
-  std::vector<std::string> paths;
-  glob_t found = {};
-  if (glob(("/dev/input/by-path/" + pattern).c_str(), 0, nullptr, &found) == 0) {
-    paths.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
-  }
-  globfree(&found);
-  return paths;
+  return matchingPaths("/dev/input/by-path/" + pattern);
 }
 
-// EGL with a GLES2 context on the display's GBM surface, torn down in the display's order.
+// The KMS layer with a GLES2 context on it, made and torn down as the window does.
 struct KmsContext {
-  ofKmsDisplay kms;
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLSurface surface = EGL_NO_SURFACE;
-  EGLContext context = EGL_NO_CONTEXT;
+  ofNativeLayerRefusal refusal;
+  std::unique_ptr<ofNativeLayer> layer;
+  std::unique_ptr<ofEglContext> egl;
+
+  ofKmsDisplay& kms() { return static_cast<ofNativeLayerKms&>(*layer).getKmsDisplay(); }
 
   bool setUp(int width, int height) {
-    if (!kms.open(width, height)) return false;
-    display = kms.getEGLDisplay();
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
+    ofNativeLayerRequest request;
+    request.width = width;
+    request.height = height;
+    layer = ofNativeLayerKms::create(request, refusal);
+    if (!layer) return false;
     const EGLint attributes[] = {EGL_RED_SIZE,
                                  8,
                                  EGL_GREEN_SIZE,
@@ -74,22 +75,8 @@ struct KmsContext {
                                  EGL_RENDERABLE_TYPE,
                                  EGL_OPENGL_ES2_BIT,
                                  EGL_NONE};
-    EGLConfig config;
-    if (!kms.chooseConfig(display, attributes, &config)) return false;
-    surface = kms.createSurface(display, config);
-    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
-    return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-           eglMakeCurrent(display, surface, surface, context);
-  }
-
-  ~KmsContext() {
-    kms.restoreScreen();
-    if (display == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-    if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    eglTerminate(display);
+    egl = std::make_unique<ofEglContext>(*layer);
+    return egl->create(attributes, 2);
   }
 };
 
@@ -124,7 +111,7 @@ TEST(KmsDisplay, PresentsEachFrameAtTheDisplayRateAndRestoresTheScreen) {
   const std::vector<KmsScreen::Crtc> before = screen.crtcs();
   {
     KmsContext gl;
-    ASSERT_TRUE(gl.setUp(1280, 720)) << gl.kms.getFailure();
+    ASSERT_TRUE(gl.setUp(1280, 720)) << gl.refusal.why;
     const int frames = 30;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < frames; frame++) {
@@ -132,14 +119,14 @@ TEST(KmsDisplay, PresentsEachFrameAtTheDisplayRateAndRestoresTheScreen) {
       const float green = frame == frames - 1 ? 40 / 255.0f : 1.0f;
       glClearColor(200 / 255.0f, green, 10 / 255.0f, 1);
       glClear(GL_COLOR_BUFFER_BIT);
-      eglSwapBuffers(gl.display, gl.surface);
-      ASSERT_TRUE(gl.kms.present()) << "frame " << frame;
+      gl.egl->swapBuffers();
+      ASSERT_TRUE(gl.kms().present()) << "frame " << frame;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(gl.kms.getFramesPresented(), frames);
+    EXPECT_EQ(gl.kms().getFramesPresented(), frames);
     // The first frame sets the mode; each later one waits for its flip at the next refresh.
-    EXPECT_GE(seconds, (frames - 2) / static_cast<double>(gl.kms.getRefreshRate()));
+    EXPECT_GE(seconds, (frames - 2) / static_cast<double>(gl.kms().getRefreshRate()));
 
     const Picture shown = screen.grab();
     ASSERT_EQ(shown.width, 1280);
@@ -148,13 +135,13 @@ TEST(KmsDisplay, PresentsEachFrameAtTheDisplayRateAndRestoresTheScreen) {
         << "top left " << int(shown.at(0, 0)[0]) << "," << int(shown.at(0, 0)[1]) << ","
         << int(shown.at(0, 0)[2]);
     ofPixels readBack;
-    ASSERT_TRUE(gl.kms.readScanout(readBack));
+    ASSERT_TRUE(gl.layer->readScreen(readBack));
     const unsigned char* centre = readBack.getPixels() + (359 * 1280 + 639) * 3;
     EXPECT_EQ((std::array<int, 3>{centre[0], centre[1], centre[2]}),
               (std::array<int, 3>{200, 40, 10}));
 
     LogCapture log;
-    gl.kms.restoreScreen();
+    gl.egl->release();
     EXPECT_TRUE(log.contains("[ofKmsDisplay:notice] screen restored"));
     EXPECT_EQ(screen.crtcs(), before);
   }
@@ -173,11 +160,11 @@ TEST(EGLWindowOnKms, FailedSetUpLeavesTheScreenAsItWasAndTheCardFree) {
     LogCapture log;
     window.setupOpenGL(1280, 720, OF_WINDOW);
     EXPECT_TRUE(
-        log.contains("[ofAppEGLWindow:error] EGL set-up on /dev/dri/card0 failed; trying "
+        log.contains("[ofAppEGLWindow:error] KMS on /dev/dri/card0: EGL set-up failed; trying "
                      "the off-screen stand-in"))
         << log.text();
     EXPECT_TRUE(log.contains("CREATED screen failed 1280 x 720"));
-    EXPECT_EQ(window.getKmsDisplay(), nullptr);
+    EXPECT_EQ(window.getNativeLayer(), nullptr);
     ofEventArgs args;
     window.exit(args);
   }
@@ -191,7 +178,9 @@ TEST(LedglowOnKms, ShowsTheLedsAndSigtermRestoresTheScreen) {
   ASSERT_TRUE(screen.isOpen());
   const std::vector<KmsScreen::Crtc> before = screen.crtcs();
   const std::string snapshot = picturePath("ledglow_kms.png");
-  ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot});
+  // No layer named: on a console with a display card, the console display is the one taken.
+  ChildProcess child(ledglowBinary(), {},
+                     {"DISPLAY", "LEDGLOW_DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot});
   ASSERT_TRUE(child.waitForOutput(kLedglowReady, 120)) << child.output();
   ASSERT_TRUE(waitForAFrame(child, kFrameSeconds) && waitForAFrame(child, kFrameSeconds))
       << child.output();
@@ -229,7 +218,8 @@ TEST(LedglowOnKms, VirtioMouseMovesTheCursorHotplugIsReportedAndEscEnds) {
   KmsScreen screen;
   const std::vector<KmsScreen::Crtc> before = screen.crtcs();
   const std::string snapshot = picturePath("ledglow_kms_input.png");
-  ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot});
+  ChildProcess child(ledglowBinary(), {},
+                     {"DISPLAY", "LEDGLOW_DISPLAY=kms", "LEDGLOW_SNAPSHOT=" + snapshot});
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name = ", 120))
       << child.output();
   ASSERT_TRUE(child.waitForOutput(kLedglowReady, 120)) << child.output();
@@ -259,4 +249,28 @@ TEST(LedglowOnKms, VirtioMouseMovesTheCursorHotplugIsReportedAndEscEnds) {
   EXPECT_TRUE(result.has("[verbose] OF app is being terminated!")) << result.output;
   EXPECT_TRUE(result.has("[ofKmsDisplay:notice] screen restored")) << result.output;
   EXPECT_EQ(screen.crtcs(), before);
+}
+
+// A display driven by another program is display hardware that cannot be used: an error with
+// the remedy and status 1, whether the console display was asked for or not, and the screen is
+// left to its owner.
+TEST(LedglowOnKms, ADisplayHeldByAnotherProgramIsAnErrorNotAnInvisibleDisplay) {
+  const int owner = open("/dev/dri/card0", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(owner, 0);
+  ASSERT_TRUE(drmIsMaster(owner) || drmSetMaster(owner) == 0);
+  KmsScreen screen;
+  const std::vector<KmsScreen::Crtc> before = screen.crtcs();
+  for (const char* layer : {"LEDGLOW_DISPLAY", "LEDGLOW_DISPLAY=kms"}) {
+    ChildProcess child(ledglowBinary(), {}, {"DISPLAY", layer});
+    const ChildResult result = child.finish(120);
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.exitStatus, 1) << layer;
+    EXPECT_NE(result.output.find("/dev/dri/card0: another program drives this display; stop the "
+                                 "desktop or the other program that shows on it"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("display layer:"), std::string::npos) << result.output;
+  }
+  EXPECT_EQ(screen.crtcs(), before);
+  close(owner);
 }

@@ -2,12 +2,10 @@
 // queued records (mouse before keys, outside the lock), the native devices end to end through
 // the worker thread (FIFOs in a temporary folder stand in for the devices), the set-up and
 // teardown messages, the console echo on a pseudo-terminal and on a standard input that is not
-// a terminal, and the X11 translation of button, motion and configure events (key events need
-// an X server and are tested with a real X11 window in ofAppEGLWindowX11_gltest.cpp).
-// Google Test first: the X11 headers define macros (None, Bool) that clash with its names.
+// a terminal, and the dispatch of a layer's own events (X11's are translated and tested in
+// tests/platform/ofNativeLayerX11_test.cpp).
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,13 +28,15 @@ class InputWindow : public ofAppEGLWindow {
   using ofAppEGLWindow::checkEvents;
   using ofAppEGLWindow::destroyNativeEvents;
   using ofAppEGLWindow::destroyNativeKeyboard;
-  using ofAppEGLWindow::handleX11Event;
+  using ofAppEGLWindow::dispatchNativeEvent;
   using ofAppEGLWindow::setupNativeEvents;
   using ofAppEGLWindow::setupNativeKeyboard;
   using ofAppEGLWindow::setupNativeMouse;
 
   void setDeviceFolder(const std::string& folder) { inputDeviceFolder = folder; }
-  void setWindowRect(float width, float height) { currentWindowRect.set(0, 0, width, height); }
+  void setWindowRect(float width, float height) {
+    setCurrentWindowRect(ofRectangle(0, 0, width, height));
+  }
   const ofRectangle& getCurrentRect() const { return currentWindowRect; }
   const ofRectangle& getNonFullscreenRect() const { return nonFullscreenWindowRect; }
 
@@ -263,52 +263,15 @@ TEST_F(NativeInputTest, EchoIsOffWhileTheKeyboardIsOpenAndRestoredAfterwards) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// X11
+// Events of a layer with its own input
 
-XEvent buttonEvent(int type, int x, int y, unsigned button) {
-  XEvent event = {};
-  event.xbutton.type = type;
-  event.xbutton.x = x;
-  event.xbutton.y = y;
-  event.xbutton.button = button;
-  return event;
-}
-
-XEvent motionEvent(int x, int y, unsigned state) {
-  XEvent event = {};
-  event.xmotion.type = MotionNotify;
-  event.xmotion.x = x;
-  event.xmotion.y = y;
-  event.xmotion.state = state;
-  return event;
-}
-
-TEST(X11InputTest, ButtonsAndMotionGoUnscaledToTheCoreEvents) {
+TEST(LayerEventTest, ResizeSetsTheWindowRectAndNotifies) {
   InputWindow window;
   EventRecorder recorder;
-  window.handleX11Event(motionEvent(2000, 7, 0));
-  window.handleX11Event(buttonEvent(ButtonPress, 10, 20, Button3));
-  window.handleX11Event(motionEvent(11, 21, Button3Mask));
-  window.handleX11Event(buttonEvent(ButtonRelease, 12, 22, Button3));
-  window.handleX11Event(motionEvent(13, 23, 0));
-  XEvent other = {};
-  other.type = ClientMessage;
-  window.handleX11Event(other);
-  EXPECT_EQ(recorder.take(),
-            (Lines{"mouseMoved 2000 7", "mousePressed 10 20 3", "mouseDragged 11 21 3",
-                   "mouseReleased 12 22 3", "mouseMoved 13 23"}));
-}
-
-TEST(X11InputTest, ConfigureNotifySetsTheWindowRectAndNotifiesResize) {
-  InputWindow window;
-  EventRecorder recorder;
-  XEvent event = {};
-  event.xconfigure.type = ConfigureNotify;
-  event.xconfigure.x = 5;
-  event.xconfigure.y = 6;
-  event.xconfigure.width = 640;
-  event.xconfigure.height = 480;
-  window.handleX11Event(event);
+  ofNativeEvent event;
+  event.type = ofNativeEvent::Resized;
+  event.rect.set(5, 6, 640, 480);
+  window.dispatchNativeEvent(event);
   EXPECT_EQ(window.getCurrentRect(), ofRectangle(5, 6, 640, 480));
   EXPECT_EQ(window.getNonFullscreenRect(), ofRectangle(5, 6, 640, 480));
   EXPECT_EQ(recorder.take(), (Lines{"windowResized 640 480"}));

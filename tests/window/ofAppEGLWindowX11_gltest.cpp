@@ -44,6 +44,7 @@ class X11Window : public ofAppEGLWindow {
 ofAppEGLWindow::Settings x11Settings() {
   ofAppEGLWindow::Settings settings;
   settings.windowPreference = OF_EGL_WINDOW_X11;
+  settings.displayLayer = "x11";
   return settings;
 }
 

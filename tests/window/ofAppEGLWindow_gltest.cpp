@@ -4,16 +4,14 @@
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "LogCapture.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
 #include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofGLES2Renderer.h"
@@ -24,7 +22,7 @@ namespace {
 
 ofAppEGLWindow::Settings nativeSettings() {
   ofAppEGLWindow::Settings settings;
-  settings.windowPreference = OF_EGL_WINDOW_NATIVE;  // the stand-in, even under Xvfb
+  settings.displayLayer = "offscreen";  // even under Xvfb or beside a display card
   return settings;
 }
 
@@ -129,11 +127,9 @@ TEST(EGLWindow, ConfigurationFollowsTheRenderer) {
 }
 
 TEST(EGLWindow, WindowPreferenceWithoutDisplay) {
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display ? display : "";
-  unsetenv("DISPLAY");
+  ScopedEnvironment display("DISPLAY", nullptr);
   installRenderer();
-  ofAppEGLWindow::Settings settings;
+  ofAppEGLWindow::Settings settings = nativeSettings();
   settings.windowPreference = OF_EGL_WINDOW_X11;
   ofAppEGLWindow window(settings);
   LogCapture log;
@@ -143,7 +139,6 @@ TEST(EGLWindow, WindowPreferenceWithoutDisplay) {
   EXPECT_FALSE(window.isUsingX11());
   EXPECT_TRUE(log.contains("CREATED SCREEN WITH SIZE 64 x 64"));
   tearDown(window);
-  if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 namespace {
@@ -154,68 +149,40 @@ class DisplayFolderWindow : public ofAppEGLWindow {
     displayDeviceFolder = folder;
   }
 };
-
-// Sets or unsets DISPLAY for one scope.
-class DisplayVariable {
- public:
-  explicit DisplayVariable(const char* value) {
-    if (const char* old = std::getenv("DISPLAY")) saved = old;
-    value ? setenv("DISPLAY", value, 1) : unsetenv("DISPLAY");
-  }
-  ~DisplayVariable() { saved.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", saved.c_str(), 1); }
-
- private:
-  std::string saved;
-};
 }  // namespace
 
-// Each layer that cannot be had is passed over with its reason, and the stand-in still gives a
-// working GL surface.
-TEST(EGLWindow, DisplayLayersFallBackToTheStandInAndSayWhy) {
+// The window's preference decides whether X11 is tried; a layer that fails is passed over and
+// the stand-in still gives a working GL surface. (Every reason is tested with the choice itself
+// in tests/platform/ofNativeLayers_test.cpp.)
+TEST(EGLWindow, PreferenceDecidesWhetherX11IsTriedAndAFailureFallsThroughToWorkingGL) {
   installRenderer();
-  const std::string folder = ::testing::TempDir() + "ledglow_dri_" + std::to_string(getpid());
-  const std::string notADevice = folder + "/card0";
-  mkdir(folder.c_str(), 0755);
-  std::ofstream(notADevice) << "not a device\n";
+  TempFolder folder("ledglow_dri");
+  const std::string notADevice = folder.write("card0", "not a device\n");
   struct Case {
-    const char* display;
     int preference;
-    std::string devices;
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {nullptr,
-       OF_EGL_WINDOW_AUTO,
-       folder + "/missing",
-       {"display layer: off-screen stand-in (DISPLAY not set; no DRM device in " + folder +
-        "/missing)"}},
-      {nullptr,
-       OF_EGL_WINDOW_NATIVE,
-       folder,
-       {"display layer: off-screen stand-in (DISPLAY not set; " + notADevice +
-        ": not a mode-setting device)"}},
-      {":97",
-       OF_EGL_WINDOW_NATIVE,
-       folder,
+      {OF_EGL_WINDOW_NATIVE,
        {"display layer: off-screen stand-in (X11 not asked for; " + notADevice}},
-      {":97",
-       OF_EGL_WINDOW_X11,
-       folder,
+      {OF_EGL_WINDOW_X11,
        {"[ofAppEGLWindow:error] Unable to open X display.",
         "[ofAppEGLWindow:error] X11 failed; trying the console display",
         "display layer: off-screen stand-in (X11 failed; " + notADevice}},
   };
+  ScopedEnvironment display("DISPLAY", ":97");
+  ScopedEnvironment automatic("LEDGLOW_DISPLAY", nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    DisplayVariable display(c.display);
     ofAppEGLWindow::Settings settings;
     settings.windowPreference = c.preference;
-    DisplayFolderWindow window(settings, c.devices);
+    DisplayFolderWindow window(settings, folder.path());
     LogCapture log;
     window.setupOpenGL(64, 48, OF_WINDOW);
     for (const std::string& line : c.lines) EXPECT_TRUE(log.contains(line)) << log.text();
     EXPECT_FALSE(window.isUsingX11());
-    EXPECT_EQ(window.getKmsDisplay(), nullptr);
+    ASSERT_NE(window.getNativeLayer(), nullptr);
+    EXPECT_EQ(window.getNativeLayer()->describe(), "off-screen stand-in");
     EXPECT_TRUE(log.contains("CREATED SCREEN WITH SIZE 64 x 48"));
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -224,8 +191,6 @@ TEST(EGLWindow, DisplayLayersFallBackToTheStandInAndSayWhy) {
     EXPECT_EQ(pixel[1], 255);
     tearDown(window);
   }
-  std::remove(notADevice.c_str());
-  rmdir(folder.c_str());
 }
 
 namespace {

@@ -1,0 +1,92 @@
+// ofNativeLayer: one native display layer under the EGL window. A layer knows where its EGL
+// display comes from, which configuration and surface it needs, what it does after each buffer
+// swap and before its surface goes, whether it can read what its screen shows, and, for a
+// window system, the input events it brings. The window holds one layer and the EGL objects made
+// on it (ofEglContext); ofNativeLayers picks the layer at run time.
+//
+// Layers: ofNativeLayerVideoCore (the Pi's legacy display manager), ofNativeLayerX11 (a window
+// on an X server), ofNativeLayerKms (the console through the kernel's mode setting),
+// ofNativeLayerOffscreen (an off-screen surface standing in for the VideoCore display).
+// Main thread only, like the GL context they serve.
+#pragma once
+
+#include <EGL/egl.h>
+
+#include <string>
+
+#include "ofDispmanx.h"
+#include "ofEventArgs.h"
+#include "ofPixels.h"
+#include "ofRectangle.h"
+
+// Xlib's types, declared here so that users of the layers do not get Xlib's macros.
+typedef struct _XDisplay Display;
+typedef unsigned long XID;
+typedef XID Window;
+
+// What a layer is asked for.
+struct ofNativeLayerRequest {
+  int width = 0;
+  int height = 0;
+  int screenMode = 0;            // OF_WINDOW, OF_FULLSCREEN or OF_GAME_MODE
+  int opacity = 255;             // of the VideoCore element, clamped to 0..255
+  bool x11Wanted = false;        // the window's preference asks for X11 and DISPLAY is set
+  bool named = false;            // this layer was asked for by name: no reason to pass it over
+  std::string dri = "/dev/dri";  // where the KMS layer looks for cards
+};
+
+// Why a layer was not made: `why` for the log line naming the layer taken (empty: not worth a
+// word); `failed` when the layer was tried and broke (an error line of its own); `remedy` when
+// display hardware is there but cannot be used, with what the user can do about it.
+struct ofNativeLayerRefusal {
+  std::string why;
+  bool failed = false;
+  std::string remedy;
+};
+
+// The native objects behind a layer, as far as it has them, for the window's fields.
+struct ofNativeHandles {
+  Display* x11Display = nullptr;
+  Window x11Window = 0;
+  ofDispmanxWindow dispmanxWindow = {0, 0, 0};
+};
+
+// An input event of a window system, translated for the core events.
+struct ofNativeEvent {
+  enum Type { Key, Mouse, Resized };
+  Type type = Key;
+  ofKeyEventArgs key;
+  ofMouseEventArgs mouse;
+  ofRectangle rect;  // Resized: the window's new rectangle
+};
+
+class ofNativeLayer {
+ public:
+  virtual ~ofNativeLayer() = default;
+
+  // For the log line naming the layer: "KMS on /dev/dri/card0", "X11 on DISPLAY :0".
+  virtual std::string describe() const = 0;
+  // The rectangle of the surface the layer made, at (0, 0).
+  virtual ofRectangle getRect() const = 0;
+  virtual ofNativeHandles getHandles() const { return {}; }
+
+  // EGL on the layer: the display (not yet initialised), the surface type to ask for in place of
+  // `requested`, the configuration among those matching, the surface.
+  virtual EGLDisplay getEGLDisplay() = 0;
+  virtual EGLint surfaceType(EGLint requested) const { return requested; }
+  virtual bool chooseConfig(EGLDisplay display, const EGLint* attributes, EGLConfig* config);
+  virtual EGLSurface createSurface(EGLDisplay display, EGLConfig config) = 0;
+  // Called before the EGL surface is destroyed, which destroys its buffers.
+  virtual void releaseScreen() {}
+
+  // After each eglSwapBuffers: puts the new frame on the screen where EGL does not.
+  virtual void present() {}
+  virtual void setVerticalSync(bool) {}
+  // What the screen shows now, when the layer can read it itself; false: read it from GL.
+  virtual bool readScreen(ofPixels&) { return false; }
+
+  // A window system brings its own input and pointer; the console layers leave input to the
+  // window's evdev reader. The next pending event, without waiting.
+  virtual bool providesInput() const { return false; }
+  virtual bool nextEvent(ofNativeEvent&) { return false; }
+};

@@ -1,0 +1,37 @@
+// ofNativeLayerKms: the console's display through the kernel's mode setting (ofKmsDisplay): the
+// first card with a connected display, a GBM surface, each swapped frame put on the screen, and
+// the screen as it was before given back before the surface goes. What the screen shows is read
+// from the buffer it scans out.
+#pragma once
+
+#include <memory>
+
+#include "ofKmsDisplay.h"
+#include "ofNativeLayer.h"
+
+class ofNativeLayerKms : public ofNativeLayer {
+ public:
+  static std::unique_ptr<ofNativeLayer> create(const ofNativeLayerRequest& request,
+                                               ofNativeLayerRefusal& refusal);
+
+  std::string describe() const override { return "KMS on " + kms.getDevicePath(); }
+  ofRectangle getRect() const override;
+
+  EGLDisplay getEGLDisplay() override { return kms.getEGLDisplay(); }
+  bool chooseConfig(EGLDisplay display, const EGLint* attributes, EGLConfig* config) override {
+    return kms.chooseConfig(display, attributes, config);
+  }
+  EGLSurface createSurface(EGLDisplay display, EGLConfig config) override {
+    return kms.createSurface(display, config);
+  }
+  void releaseScreen() override { kms.restoreScreen(); }
+
+  void present() override { kms.present(); }
+  void setVerticalSync(bool enabled) override { kms.setVerticalSync(enabled); }
+  bool readScreen(ofPixels& picture) override { return kms.readScanout(picture); }
+
+  ofKmsDisplay& getKmsDisplay() { return kms; }
+
+ private:
+  ofKmsDisplay kms;
+};

@@ -1,0 +1,122 @@
+#include "ofNativeLayers.h"
+
+#include "ofLog.h"
+#include "ofNativeLayerKms.h"
+#include "ofNativeLayerOffscreen.h"
+#include "ofNativeLayerVideoCore.h"
+#include "ofNativeLayerX11.h"
+
+namespace {
+
+const char* const module = "ofAppEGLWindow";
+
+struct Entry {
+  const char* name;   // as LEDGLOW_DISPLAY names it
+  const char* title;  // in "...; trying <title>"
+  std::unique_ptr<ofNativeLayer> (*create)(const ofNativeLayerRequest&, ofNativeLayerRefusal&);
+};
+
+// In the order auto tries them.
+const Entry layers[] = {
+    {"videocore", "the VideoCore display", ofNativeLayerVideoCore::create},
+    {"x11", "X11", ofNativeLayerX11::create},
+    {"kms", "the console display", ofNativeLayerKms::create},
+    {"offscreen", "the off-screen stand-in", ofNativeLayerOffscreen::create},
+};
+
+const Entry* find(const std::string& name) {
+  for (const Entry& entry : layers) {
+    if (name == entry.name) return &entry;
+  }
+  return nullptr;
+}
+
+std::string joined(const std::string& reasons, const std::string& reason) {
+  return reasons.empty() ? reason : reasons + "; " + reason;
+}
+
+ofNativeLayers::Choice named(const Entry& entry, const ofNativeLayerRequest& request,
+                             const std::function<bool(ofNativeLayer&)>& bringUp) {
+  ofNativeLayers::Choice choice;
+  ofNativeLayerRefusal refusal;
+  choice.layer = entry.create(request, refusal);
+  if (choice.layer && !bringUp(*choice.layer)) {
+    refusal.why = choice.layer->describe() + ": EGL set-up failed";
+    choice.layer.reset();
+  }
+  if (!choice.layer) {
+    ofLogError(module) << "display layer " << entry.name << " (LEDGLOW_DISPLAY) cannot run: "
+                       << (refusal.remedy.empty() ? refusal.why : refusal.remedy);
+    choice.outcome = ofNativeLayers::Outcome::CannotRun;
+    return choice;
+  }
+  ofLogNotice(module) << "display layer: " << choice.layer->describe()
+                      << " (LEDGLOW_DISPLAY=" << entry.name << ")";
+  choice.outcome = ofNativeLayers::Outcome::Taken;
+  return choice;
+}
+
+ofNativeLayers::Choice automatic(const ofNativeLayerRequest& request,
+                                 const std::function<bool(ofNativeLayer&)>& bringUp) {
+  ofNativeLayers::Choice choice;
+  std::string passedOver;
+  for (const Entry& entry : layers) {
+    const Entry* next = &entry + 1 < std::end(layers) ? &entry + 1 : nullptr;
+    const std::string trying = next ? std::string("; trying ") + next->title : "";
+    ofNativeLayerRefusal refusal;
+    std::unique_ptr<ofNativeLayer> layer = entry.create(request, refusal);
+    if (!layer) {
+      if (!refusal.remedy.empty()) {
+        ofLogError(module) << "cannot use the display: " << refusal.remedy;
+        choice.outcome = ofNativeLayers::Outcome::CannotRun;
+        return choice;
+      }
+      if (refusal.failed) ofLogError(module) << refusal.why << trying;
+      if (!refusal.why.empty()) passedOver = joined(passedOver, refusal.why);
+      continue;
+    }
+    if (!bringUp(*layer)) {
+      const std::string why = layer->describe() + ": EGL set-up failed";
+      ofLogError(module) << why << trying;
+      passedOver = joined(passedOver, why);
+      continue;
+    }
+    ofLogNotice(module) << "display layer: " << layer->describe()
+                        << (passedOver.empty() ? "" : " (" + passedOver + ")");
+    choice.layer = std::move(layer);
+    choice.outcome = ofNativeLayers::Outcome::Taken;
+    return choice;
+  }
+  ofLogError(module) << "no display layer could be set up (" << passedOver << ")";
+  return choice;
+}
+
+}  // namespace
+
+std::string ofNativeLayers::names() {
+  std::string all = "auto";
+  for (const Entry& entry : layers) all = all + ", " + entry.name;
+  return all;
+}
+
+bool ofNativeLayers::isName(const std::string& name) {
+  return name == "auto" || find(name) != nullptr;
+}
+
+ofNativeLayers::Choice ofNativeLayers::choose(const std::string& name, ofNativeLayerRequest request,
+                                              const std::function<bool(ofNativeLayer&)>& bringUp) {
+  if (name == "auto") {
+    request.named = false;
+    return automatic(request, bringUp);
+  }
+  const Entry* entry = find(name);
+  if (entry == nullptr) {
+    ofLogError(module) << "LEDGLOW_DISPLAY=" << name << " is not a display layer (" << names()
+                       << ")";
+    Choice choice;
+    choice.outcome = Outcome::UnknownName;
+    return choice;
+  }
+  request.named = true;
+  return named(*entry, request, bringUp);
+}

@@ -1,0 +1,44 @@
+// The stand-in display's size from LEDGLOW_STANDIN_DISPLAY: WIDTHxHEIGHT taken as it is, and
+// anything else refused with a warning that names the value and the size used instead. Each
+// case runs in a child: the variable is read once per process.
+#include "ofVideoCoreStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ChildProcess.h"
+
+TEST(VideoCoreStandInTest, DisplaySizeFromTheEnvironmentIsParsedStrictly) {
+  struct Case {
+    const char* value;
+    const char* size;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"800x600", "800x600", false},   {"16384x1", "16384x1", false},
+      {"", "1920x1080", false},        {"-5x10", "1920x1080", true},
+      {"640x-1", "1920x1080", true},   {"abc", "1920x1080", true},
+      {"0x0", "1920x1080", true},      {"99999x10", "1920x1080", true},
+      {" 800x600", "1920x1080", true}, {"800x600x3", "1920x1080", true},
+      {"800X600", "1920x1080", true},
+  };
+  for (const Case& c : cases) {
+    const ChildResult result = runInChild([&c] {
+      setenv("LEDGLOW_STANDIN_DISPLAY", c.value, 1);
+      uint32_t width = 0, height = 0;
+      ofVideoCoreStandIn::calls().displaySize(0, &width, &height);
+      std::printf("size %ux%u\n", width, height);
+      std::fflush(stdout);
+    });
+    SCOPED_TRACE(std::string("LEDGLOW_STANDIN_DISPLAY=\"") + c.value + "\"\n" + result.output);
+    EXPECT_TRUE(result.has(std::string("size ") + c.size));
+    const std::string warning =
+        std::string("[ofVideoCoreStandIn:warning] LEDGLOW_STANDIN_DISPLAY=\"") + c.value +
+        "\" is not WIDTHxHEIGHT with sides of 1 to 16384: the "
+        "stand-in display is 1920x1080";
+    EXPECT_EQ(result.has(warning), c.warned);
+  }
+}
