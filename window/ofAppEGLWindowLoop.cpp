@@ -10,11 +10,15 @@
 #include "ofGLES2Renderer.h"
 #include "ofGLUtils.h"
 #include "ofGraphics.h"
+#include "ofLog.h"
 #include "ofSignalHandler.h"
 #include "ofTexture.h"
 #include "ofUtils.h"
 
 namespace {
+// How often a loop without a display looks for input and signals.
+constexpr useconds_t noDisplayPollMicros = 50000;
+
 uint32_t elapsedMillisLow32() { return static_cast<uint32_t>(ofGetElapsedTimeMillis()); }
 }  // namespace
 
@@ -22,11 +26,20 @@ void ofAppEGLWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
   app = appPtr;
   ofNotifySetup();
   if (!usingX11) setupNativeEvents();
+  const bool drawing = eglContext != EGL_NO_CONTEXT;
+  if (!drawing) {
+    ofLogError("ofAppEGLWindow") << "no display: nothing is updated or drawn; waiting for Esc or "
+                                    "a termination signal";
+  }
   while (!quitRequested) {
     ofHandlePendingSignals();  // a recorded termination signal ends the process here
     checkEvents();             // queued mouse records, then key records
     if (quitRequested) break;  // the exit listener ran and the process goes on: draw nothing
-    idle();                    // pacing, frame statistics, renderer, application, listeners
+    if (!drawing) {
+      usleep(noDisplayPollMicros);  // without GL every frame would only fail, and spin
+      continue;
+    }
+    idle();  // pacing, frame statistics, renderer, application, listeners
     if (quitRequested) break;
     display();  // viewport, clear, screen set-up, application draw, cursor, swap
   }

@@ -106,6 +106,31 @@ TEST(Ledglow, WithNoLayerNamedTheStandInIsTakenOnlyWithoutDisplayHardware) {
       << result.output;
 }
 
+// EGL failing on every layer: one line says so, the program waits for its end without drawing
+// and without a line per frame, and ends as usual.
+TEST(Ledglow, WithoutAnyDisplayTheFailureIsSaidOnceAndNothingPerFrame) {
+  if (!matchingPaths("/dev/dri/card*").empty()) GTEST_SKIP() << "this machine has a display card";
+  // Mesa cannot load its driver: EGL initialisation fails on every layer.
+  ChildProcess child(ledglowBinary(), {},
+                     {"DISPLAY", "LEDGLOW_DISPLAY", "LIBGL_DRIVERS_PATH=/nonexistent"});
+  ASSERT_TRUE(child.waitForOutput("no display: nothing is updated or drawn", 60)) << child.output();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  child.signal(SIGTERM);
+  const ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_GE(lineContaining(result,
+                           "[ofAppEGLWindow:error] no display layer could be set up (DISPLAY "
+                           "not set; no DRM device in /dev/dri; off-screen stand-in: EGL "
+                           "set-up failed)"),
+            0)
+      << result.output;
+  EXPECT_LT(lineContaining(result, "display layer:"), 0) << result.output;
+  const int waiting = lineContaining(result, "no display: nothing is updated or drawn");
+  const int signalled = lineContaining(result, "sighandler : Signal handled 15");
+  EXPECT_EQ(signalled, waiting + 1) << "lines while waiting:\n" << result.output;
+}
+
 // A layer asked for by name that cannot run here ends the program before anything is drawn.
 TEST(Ledglow, ANamedLayerThatCannotRunEndsTheProgramWithItsReason) {
   struct Case {
