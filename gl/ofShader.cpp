@@ -3,6 +3,8 @@
 #include "ofShader.h"
 
 #include <iostream>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "ofFileUtils.h"
@@ -36,6 +38,38 @@ void retainProgram(GLuint id) { ofRetainGLName(getProgramIds(), id); }
 void forgetActiveProgram(GLuint program) {
   if (ofShader::activeProgram == static_cast<GLint>(program)) ofShader::activeProgram = 0;
   if (ofShader::prevActiveProgram == static_cast<GLint>(program)) ofShader::prevActiveProgram = 0;
+}
+
+// The compiler's report with its line numbers taken back to the user's file. GL numbers lines
+// as "0:LINE(COLUMN): error: ..." (Mesa) or "ERROR: 0:LINE: ..." (most others); other lines
+// are kept as they are.
+std::string reportFromOrigin(const std::string& report, const ofShader::SourceOrigin& origin) {
+  static const std::regex mesaLine("^\\s*\\d+:(\\d+)\\(\\d+\\): (.*)$");
+  static const std::regex otherLine("^\\s*(ERROR|WARNING): \\d+:(\\d+): (.*)$");
+  std::istringstream in(report);
+  std::string mapped;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch match;
+    int number = 0;
+    std::string message;
+    if (std::regex_match(line, match, mesaLine)) {
+      number = std::stoi(match[1]);
+      message = match[2];
+    } else if (std::regex_match(line, match, otherLine)) {
+      number = std::stoi(match[2]);
+      message = (match[1] == "ERROR" ? "error: " : "warning: ") + match[3].str();
+    } else {
+      mapped += line + "\n";
+      continue;
+    }
+    const int userLine = number - origin.firstLine + 1;
+    if (userLine >= 1 && userLine <= origin.lines) {
+      mapped += origin.file + ":" + std::to_string(userLine) + ": " + message + "\n";
+    } else {
+      mapped += origin.file + ": " + message + " (in the code generated around the file)\n";
+    }
+  }
+  return mapped;
 }
 
 }  // namespace
@@ -86,6 +120,14 @@ bool ofShader::setupShaderFromFile(GLenum type, const std::string& filename) {
     return false;
   }
   return setupShaderFromSource(type, buffer.getText());
+}
+
+bool ofShader::setupShaderFromSource(GLenum type, const std::string& source,
+                                     const SourceOrigin& origin) {
+  compiling = &origin;
+  const bool compiled = setupShaderFromSource(type, source);
+  compiling = nullptr;
+  return compiled;
 }
 
 bool ofShader::setupShaderFromSource(GLenum type, const std::string& source) {
@@ -177,7 +219,9 @@ void ofShader::checkShaderInfoLog(GLuint shader, GLenum type) {
   if (length <= 1) return;  // a lone terminator is not a log
   std::vector<GLchar> infoLog(length);
   glGetShaderInfoLog(shader, length, nullptr, infoLog.data());
-  ofLog(OF_LOG_ERROR, nameForType(type) + " shader reports:\n" + infoLog.data());
+  const std::string report =
+      compiling ? reportFromOrigin(infoLog.data(), *compiling) : std::string(infoLog.data());
+  ofLog(OF_LOG_ERROR, nameForType(type) + " shader reports:\n" + report);
 }
 
 void ofShader::checkProgramInfoLog(GLuint programId) {

@@ -31,6 +31,17 @@ class ofShader {
 
   bool setupShaderFromFile(GLenum type, const std::string& filename);
   bool setupShaderFromSource(GLenum type, const std::string& source);
+
+  // Where a stage's source comes from, for its compile errors: the file the user edits, and the
+  // line of the source that holds the file's first line (the lines before it are generated).
+  struct SourceOrigin {
+    std::string file;
+    int firstLine = 1;
+    int lines = 0;  // of the file
+  };
+  // As above, with the compiler's report naming the file and the lines as its editor counts
+  // them: "show.frag:8: error: syntax error, ...".
+  bool setupShaderFromSource(GLenum type, const std::string& source, const SourceOrigin& origin);
   bool linkProgram();
   void unload();
 
@@ -122,6 +133,7 @@ class ofShader {
 
   GLuint program = 0;
   bool loaded = false;
+  const SourceOrigin* compiling = nullptr;  // the origin of the source being compiled, if given
   std::map<GLenum, GLuint> shaders;
   LocationCache attributeLocations;
   LocationCache uniformLocations;

@@ -508,3 +508,27 @@ TEST_F(ShaderTest, HoldersReleasedWithoutAContextStillCount) {
 }
 
 }  // namespace
+
+// A source with generated lines before the user's file: the compiler's report names the file
+// and its own line numbers; without an origin it is logged as the compiler wrote it.
+TEST_F(ShaderTest, CompileErrorsNameTheUsersFileAndLineWhenTheOriginIsGiven) {
+  const std::string generated = "precision mediump float;\nuniform float t;\n";
+  const std::string user = "void main() {\n  gl_FragColor = vec4(t) +;\n}\n";
+  ofShader shader;
+  EXPECT_FALSE(
+      shader.setupShaderFromSource(GL_FRAGMENT_SHADER, generated + user, {"show.frag", 3, 3}));
+  EXPECT_TRUE(log.contains("show.frag:2: error: syntax error")) << log.text();
+  EXPECT_FALSE(log.contains("0:4(")) << log.text();
+
+  log.clear();
+  EXPECT_FALSE(shader.setupShaderFromSource(GL_FRAGMENT_SHADER, generated + user));
+  EXPECT_TRUE(log.contains("0:4(")) << log.text();
+  EXPECT_FALSE(log.contains("show.frag")) << log.text();
+
+  // An error in the generated lines is said to be there.
+  log.clear();
+  EXPECT_FALSE(
+      shader.setupShaderFromSource(GL_FRAGMENT_SHADER, "oops\n" + user, {"show.frag", 2, 3}));
+  EXPECT_TRUE(log.contains("show.frag: error: ")) << log.text();
+  EXPECT_TRUE(log.contains("(in the code generated around the file)")) << log.text();
+}
