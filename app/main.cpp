@@ -1,14 +1,87 @@
-// ledglow: the LED shader display. Takes no arguments; everything else is fixed here.
+// ledglow: the LED shader display, or with a shader file the user's own shader (see
+// LedglowOptions for the command line). Without arguments everything is fixed here, as always.
+#include <iostream>
+#include <memory>
+
+#include "FrameWatch.h"
+#include "LedglowOptions.h"
+#include "PlayerApp.h"
+#include "ShaderCheck.h"
+#include "ShaderFile.h"
+#include "UserShader.h"
+#include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
+#include "ofScreenSnapshot.h"
+#include "ofUtils.h"
 #include "testApp.h"
 
-int main() {
-  ofSetLogLevel(OF_LOG_VERBOSE);
+namespace {
+
+ofLogLevel logLevelNamed(const std::string& name) {
+  if (name == "notice") return OF_LOG_NOTICE;
+  if (name == "warning") return OF_LOG_WARNING;
+  if (name == "error") return OF_LOG_ERROR;
+  return OF_LOG_VERBOSE;
+}
+
+// Reads `file` (a path, or with `inDataFolder` a name in the data folder) into `shader`.
+bool readShaderFile(const std::string& file, bool inDataFolder, UserShader::File& shader) {
+  std::string error;
+  shader.name = file;
+  if (ShaderFile::read(inDataFolder ? ofToDataPath(file) : file, shader.text, error)) return true;
+  std::cerr << "ledglow: " << error << std::endl;
+  return false;
+}
+
+// The user's files (or for --check alone the LED display's), read before anything is opened: a
+// mistake there is a usage error.
+std::unique_ptr<UserShader> readUserShader(const LedglowOptions& options) {
+  const bool leds = !options.playsUserShader();
+  UserShader::File fragment, vertex;
+  if (!readShaderFile(leds ? "LEDs.frag" : options.fragmentFile, leds, fragment)) return nullptr;
+  if ((leds || !options.vertexFile.empty()) &&
+      !readShaderFile(leds ? "LEDs.vert" : options.vertexFile, leds, vertex)) {
+    return nullptr;
+  }
+  return std::make_unique<UserShader>(fragment, vertex, options.dialect);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LedglowOptions options;
+  const int status = LedglowOptions::parse(argc, argv, options, std::cout, std::cerr);
+  if (status >= 0) return status;
+  std::unique_ptr<UserShader> userShader;
+  if (options.playsUserShader() || options.check) {
+    userShader = readUserShader(options);
+    if (!userShader) return 2;
+  }
+  if (options.check) {
+    ofSetLogLevel(options.logLevel.empty() ? OF_LOG_WARNING : logLevelNamed(options.logLevel));
+    return ShaderCheck::run(*userShader);
+  }
+
+  const ofLogLevel logLevel = logLevelNamed(options.logLevel);
+  ofSetLogLevel(logLevel);
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
-  ofSetupOpenGL(1280, 720, OF_WINDOW);
-  ofRunApp(new testApp());
+  if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
+  ofAppEGLWindow::Settings settings;
+  settings.briefInputReport = options.playsUserShader();
+  ofSetupOpenGL(std::make_shared<ofAppEGLWindow>(settings), 1280, 720, OF_WINDOW);
+
+  FrameWatch frameWatch(options.fps, options.frames);
+  if (options.playsUserShader()) {
+    ofRunApp(new PlayerApp(std::move(*userShader), options.strict, options.mouse));
+  } else {
+    auto* leds = new testApp();
+    leds->logLevel = logLevel;
+    leds->followMouse = options.mouse;
+    leds->strict = options.strict;
+    ofRunApp(leds);
+  }
   return 0;
 }

@@ -1,13 +1,20 @@
 #include "testApp.h"
 
 #include "ofAppRunner.h"
+#include "ofEvents.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
 #include "ofUtils.h"
 
 void testApp::setup() {
-  ofSetLogLevel(OF_LOG_VERBOSE);
+  ofSetLogLevel(logLevel);
   shader.load("LEDs.vert", "LEDs.frag", "");
+  GLint linked = GL_FALSE;
+  if (shader.getProgram() != 0) glGetProgramiv(shader.getProgram(), GL_LINK_STATUS, &linked);
+  if (strict && linked != GL_TRUE) {
+    ofLogError("testApp") << "the LED shader failed; ending the program (--strict)";
+    ofExit(1);
+  }
   fbo.allocate(ofGetWidth(), ofGetHeight(), GL_RGBA, 0);
   fbo.begin(true);
   ofClear(0, 0, 0, 0);
@@ -22,7 +29,8 @@ void testApp::update() {
   shader.setUniform1f("time", ofGetElapsedTimef());
   shader.setUniform2f("resolution", static_cast<float>(ofGetWidth()),
                       static_cast<float>(ofGetHeight()));
-  shader.setUniform2f("mouse", 0, 0);
+  shader.setUniform2f("mouse", followMouse ? static_cast<float>(ofGetMouseX()) : 0,
+                      followMouse ? static_cast<float>(ofGetMouseY()) : 0);
   ofRect(0, 0, static_cast<float>(ofGetWidth()), static_cast<float>(ofGetHeight()));
   shader.end();
   fbo.end();

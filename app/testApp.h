@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ofBaseApp.h"
+#include "ofConstants.h"
 #include "ofFbo.h"
 #include "ofShader.h"
 
@@ -25,4 +26,10 @@ class testApp : public ofBaseApp {
 
   ofShader shader;
   ofFbo fbo;
+
+  // Opt-in, from the command line: the log level set at set-up, "mouse" following the pointer,
+  // and a shader that fails ending the program with status 1.
+  ofLogLevel logLevel = OF_LOG_VERBOSE;
+  bool followMouse = false;
+  bool strict = false;
 };

@@ -15,14 +15,18 @@
 namespace {
 
 std::string snapshotPath;
+std::string pathFromProgram;
 std::atomic<bool> snapshotPending{false};
 
 void requestSnapshot(int) { snapshotPending = true; }
 
 }  // namespace
 
+void ofScreenSnapshot::setPath(const std::string& path) { pathFromProgram = path; }
+
 bool ofScreenSnapshot::enable() {
-  const char* path = std::getenv("LEDGLOW_SNAPSHOT");
+  const char* path =
+      pathFromProgram.empty() ? std::getenv("LEDGLOW_SNAPSHOT") : pathFromProgram.c_str();
   if (path == nullptr || *path == '\0') return false;
   // Relative to where the program was started, not to its data folder.
   snapshotPath = path[0] == '/' ? path : ofFilePath::getCurrentWorkingDirectory() + path;

@@ -9,7 +9,11 @@
 
 class ofScreenSnapshot {
  public:
-  // Reads LEDGLOW_SNAPSHOT and installs the SIGUSR1 request; false when snapshots are off.
+  // A path given by the program (--snapshot), taken instead of LEDGLOW_SNAPSHOT; call before
+  // the display is set up.
+  static void setPath(const std::string& path);
+  // Reads the path (or LEDGLOW_SNAPSHOT) and installs the SIGUSR1 request; false when
+  // snapshots are off.
   static bool enable();
   static bool enabled();
   static bool requested();  // SIGUSR1 arrived since the last call

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libpoco-dev libegl-dev libgles-dev libgl1-mesa-dri
-          libx11-dev libudev-dev libdrm-dev libgbm-dev libfreeimage-dev)
+          libx11-dev libudev-dev libdrm-dev libgbm-dev libfreeimage-dev libcli11-dev)
 for arg in "$@"; do
   case "$arg" in
     --tests) packages+=(libgtest-dev xvfb xauth x11-utils xdotool clang libclang-rt-dev

@@ -45,6 +45,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
     // The display layer by name (auto, videocore, x11, kms, offscreen); empty: LEDGLOW_DISPLAY,
     // else auto. Tests and tools name theirs, so that they never take over a real screen.
     std::string displayLayer;
+    // Missing input devices are said in one notice line instead of a warning and errors per
+    // device: for runs where having none is normal (a player on a machine without a keyboard).
+    bool briefInputReport = false;
   };
 
   ofAppEGLWindow();

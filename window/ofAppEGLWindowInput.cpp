@@ -96,8 +96,14 @@ ofAppEGLWindow::NativeInput& ofAppEGLWindow::getNativeInput() {
 
 void ofAppEGLWindow::setupNativeEvents() {
   setupNativeUDev();
-  setupNativeMouse();
-  setupNativeKeyboard();
+  const bool mouse = setupNativeMouse();
+  const bool keyboard = setupNativeKeyboard();
+  if (settings.briefInputReport && !(mouse && keyboard)) {
+    ofLogNotice(inputModule) << (mouse      ? "no keyboard"
+                                 : keyboard ? "no mouse"
+                                            : "no keyboard and no mouse")
+                             << " in " << inputDeviceFolder << ": the display runs without";
+  }
   startThread(true, false);
 }
 
@@ -128,6 +134,8 @@ bool ofAppEGLWindow::setupNativeMouse() {
     input.mouseFd.reset(ofInputDevices::openDevice(path));
     ofLogNotice(inputModule) << "setupMouse() : mouse_fd= " << input.mouseFd.get()
                              << " devicePath=" << path;
+  } else if (settings.briefInputReport) {
+    return false;  // said once by setupNativeEvents
   } else {
     ofLogNotice(inputModule) << "setupMouse() : Unabled to find mouse.";
   }
@@ -148,6 +156,8 @@ bool ofAppEGLWindow::setupNativeKeyboard() {
     input.keyboardFd.reset(ofInputDevices::openDevice(path));
     ofLogNotice(inputModule) << "setupKeyboard() : keyboard_fd= " << input.keyboardFd.get()
                              << " devicePath=" << path;
+  } else if (settings.briefInputReport) {
+    return false;  // said once by setupNativeEvents
   } else {
     ofLogWarning(inputModule) << "setupKeyboard() : Unabled to find keyboard.";
   }

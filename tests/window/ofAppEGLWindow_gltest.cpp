@@ -141,6 +141,19 @@ TEST(EGLWindow, WindowPreferenceWithoutDisplay) {
   tearDown(window);
 }
 
+// A window that dies without its exit listener having run still gives back what it holds.
+TEST(EGLWindow, ADestroyedWindowReleasesItsEglObjectsWithoutTheExitListener) {
+  installRenderer();
+  {
+    ofAppEGLWindow window(nativeSettings());
+    window.setupOpenGL(64, 64, OF_WINDOW);
+    ASSERT_NE(window.getEglContext(), EGL_NO_CONTEXT);
+    ASSERT_EQ(eglGetCurrentContext(), window.getEglContext());
+  }
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), EGL_NO_SURFACE);
+}
+
 namespace {
 // A window that looks for mode-setting devices in a folder of the test's.
 class DisplayFolderWindow : public ofAppEGLWindow {

@@ -1,0 +1,117 @@
+#include "DialectUniforms.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Sets `location`, of the declared `type`, from up to four values; other types are not ours.
+void setUniform(GLint location, GLenum type, const double* v) {
+  const auto f = [v](int i) { return static_cast<GLfloat>(v[i]); };
+  const auto i = [v](int n) { return static_cast<GLint>(v[n]); };
+  switch (type) {
+    case GL_FLOAT:
+      glUniform1f(location, f(0));
+      break;
+    case GL_FLOAT_VEC2:
+      glUniform2f(location, f(0), f(1));
+      break;
+    case GL_FLOAT_VEC3:
+      glUniform3f(location, f(0), f(1), f(2));
+      break;
+    case GL_FLOAT_VEC4:
+      glUniform4f(location, f(0), f(1), f(2), f(3));
+      break;
+    case GL_INT:
+      glUniform1i(location, i(0));
+      break;
+    case GL_INT_VEC2:
+      glUniform2i(location, i(0), i(1));
+      break;
+    case GL_INT_VEC3:
+      glUniform3i(location, i(0), i(1), i(2));
+      break;
+    case GL_INT_VEC4:
+      glUniform4i(location, i(0), i(1), i(2), i(3));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void DialectUniforms::locate(GLuint program, ofShaderDialect dialect) {
+  struct Entry {
+    const char* name;
+    Value value;
+  };
+  static const Entry ledglow[] = {
+      {"time", Time}, {"resolution", Size2}, {"mouse", Mouse}, {"ledglow_viewHeight", ViewHeight}};
+  static const Entry shadertoy[] = {{"iTime", Time},         {"iTimeDelta", Delta},
+                                    {"iFrame", FrameNumber}, {"iResolution", Size3},
+                                    {"iMouse", Mouse},       {"iDate", Date}};
+  static const Entry glslViewer[] = {{"u_time", Time},         {"u_delta", Delta},
+                                     {"u_frame", FrameNumber}, {"u_resolution", Size2},
+                                     {"u_mouse", Mouse},       {"u_date", Date}};
+  const Entry* entries = ledglow;
+  int entryCount = sizeof(ledglow) / sizeof(ledglow[0]);
+  if (dialect == ofShaderDialect::Shadertoy) {
+    entries = shadertoy;
+    entryCount = sizeof(shadertoy) / sizeof(shadertoy[0]);
+  } else if (dialect == ofShaderDialect::GlslViewer) {
+    entries = glslViewer;
+    entryCount = sizeof(glslViewer) / sizeof(glslViewer[0]);
+  }
+
+  count = 0;
+  GLint active = 0, longest = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
+  glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+  std::vector<GLchar> name(static_cast<size_t>(longest) + 1);
+  for (GLint index = 0; index < active; index++) {
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program, static_cast<GLuint>(index), static_cast<GLsizei>(name.size()),
+                       nullptr, &size, &type, name.data());
+    for (int e = 0; e < entryCount && count < maxUniforms; e++) {
+      if (std::strcmp(name.data(), entries[e].name) != 0) continue;
+      uniforms[count++] = {entries[e].name, entries[e].value,
+                           glGetUniformLocation(program, entries[e].name), type};
+    }
+  }
+}
+
+void DialectUniforms::feed(const Frame& frame) const {
+  for (int u = 0; u < count; u++) {
+    const Uniform& uniform = uniforms[u];
+    double values[4] = {};
+    switch (uniform.value) {
+      case Time:
+        values[0] = frame.time;
+        break;
+      case Delta:
+        values[0] = frame.delta;
+        break;
+      case FrameNumber:
+        values[0] = frame.frame;
+        break;
+      case Size2:
+      case Size3:
+        values[0] = frame.width;
+        values[1] = frame.height;
+        values[2] = uniform.value == Size3 ? 1.0 : 0.0;  // Shadertoy: the pixel aspect
+        break;
+      case Mouse:
+        std::memcpy(values, frame.mouse, sizeof(values));
+        break;
+      case Date:
+        std::memcpy(values, frame.date, sizeof(values));
+        break;
+      case ViewHeight:
+        values[0] = frame.height;
+        break;
+    }
+    setUniform(uniform.location, uniform.type, values);
+  }
+}

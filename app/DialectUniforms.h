@@ -1,0 +1,40 @@
+// DialectUniforms: the values a dialect's shader reads each frame (time, size, pointer, frame
+// number, date), fed by name to the uniforms its program declares, each in the type it was
+// declared with (an int iFrame and a float u_frame both work; a uniform the program does not
+// have is skipped). Nothing is looked up or allocated per frame.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include "ShaderDialect.h"
+
+class DialectUniforms {
+ public:
+  // What a frame hands the shader, in the dialect's own coordinates already.
+  struct Frame {
+    double time = 0;   // seconds since the loop started
+    double delta = 0;  // seconds since the previous frame
+    double frame = 0;  // frames drawn before this one
+    double width = 0;  // the drawing size, pixels
+    double height = 0;
+    double mouse[4] = {};  // ledglow, glslViewer: x, y; Shadertoy: iMouse
+    double date[4] = {};   // year, month, day, seconds since midnight
+  };
+
+  // Finds the dialect's uniforms in a linked program.
+  void locate(GLuint program, ofShaderDialect dialect);
+  // Sets them; the program must be in use.
+  void feed(const Frame& frame) const;
+
+ private:
+  enum Value { Time, Delta, FrameNumber, Size2, Size3, Mouse, Date, ViewHeight };
+  struct Uniform {
+    const char* name;
+    Value value;
+    GLint location = -1;
+    GLenum type = 0;
+  };
+  static constexpr int maxUniforms = 8;
+  Uniform uniforms[maxUniforms] = {};
+  int count = 0;
+};

@@ -1,0 +1,89 @@
+#include "LedglowOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+const char* const kLogLevels[] = {"verbose", "notice", "warning", "error"};
+
+std::string usageHint() { return "Run ledglow --help for the options."; }
+
+}  // namespace
+
+int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& options,
+                          std::ostream& out, std::ostream& err) {
+  CLI::App app(
+      "ledglow: an animated GLSL display, full screen from the console.\n"
+      "Without a shader file it shows the LED display of its data folder.",
+      "ledglow");
+  app.set_version_flag("--version", LEDGLOW_VERSION, "Print the version and exit");
+  app.get_formatter()->column_width(26);
+
+  std::string positionalShader;
+  auto* positional =
+      app.add_option("shader", positionalShader, "Fragment shader to show (same as --frag)")
+          ->type_name("FILE");
+  app.add_option("--frag", options.fragmentFile, "Fragment shader to show")
+      ->type_name("FILE")
+      ->excludes(positional);
+  app.add_option("--vert", options.vertexFile,
+                 "Vertex shader (default: one that passes the rectangle through)")
+      ->type_name("FILE");
+  app.add_option("--dialect", options.dialect,
+                 "Uniforms and entry point of the shader (default: recognised from the source)")
+      ->type_name("NAME")
+      ->check(CLI::IsMember({"ledglow", "shadertoy", "glslviewer"}));
+  app.add_flag("--check", options.check,
+               "Compile and link the shaders without a display, print the errors, exit 0 or 1");
+  app.add_flag("--strict", options.strict,
+               "A shader that fails at start ends the program with status 1");
+  app.add_flag("--mouse", options.mouse, "The mouse uniforms follow the pointer");
+  app.add_flag("--fps", options.fps, "Log the frame rate every 2 seconds");
+  app.add_option("--frames", options.frames, "Draw N frames, then exit with status 0")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000000000));
+  app.add_option("--snapshot", options.snapshot,
+                 "Write the picture to this PNG file after the last frame and at exit")
+      ->type_name("FILE");
+  app.add_option("--log-level", options.logLevel,
+                 "verbose (the default), notice, warning or error; also LEDGLOW_LOG")
+      ->type_name("LEVEL")
+      ->check(
+          CLI::IsMember(std::vector<std::string>(std::begin(kLogLevels), std::end(kLogLevels))));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(e, out, err);  // --help, --version
+      return 0;
+    }
+    err << "ledglow: " << e.what() << "\n" << usageHint() << "\n";
+    return 2;
+  }
+  if (!positionalShader.empty()) options.fragmentFile = positionalShader;
+  if (!options.vertexFile.empty() && options.fragmentFile.empty()) {
+    err << "ledglow: --vert needs a fragment shader too\n" << usageHint() << "\n";
+    return 2;
+  }
+  if (!options.dialect.empty() && options.fragmentFile.empty()) {
+    err << "ledglow: --dialect needs a fragment shader\n" << usageHint() << "\n";
+    return 2;
+  }
+  const char* level = std::getenv("LEDGLOW_LOG");
+  if (options.logLevel.empty() && level != nullptr && *level != '\0') {
+    if (std::find(std::begin(kLogLevels), std::end(kLogLevels), std::string(level)) ==
+        std::end(kLogLevels)) {
+      err << "ledglow: LEDGLOW_LOG=" << level
+          << " is not a log level (verbose, notice, warning, error)\n"
+          << usageHint() << "\n";
+      return 2;
+    }
+    options.logLevel = level;
+  }
+  return -1;
+}

@@ -1,0 +1,27 @@
+// LedglowOptions: the command line of ledglow, parsed with CLI11. Without arguments the program
+// is the LED display of its data folder; with a shader file it plays that shader instead. Every
+// option is opt-in: none changes what the program does without it.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+struct LedglowOptions {
+  std::string fragmentFile;  // the user's shader; empty: the LED display
+  std::string vertexFile;    // empty: a vertex shader that passes the rectangle through
+  std::string dialect;       // ledglow, shadertoy or glslviewer; empty: recognised from the source
+  bool check = false;        // compile and link, report, exit: no display
+  bool strict = false;       // a shader that fails at start ends the program with status 1
+  bool mouse = false;        // the mouse uniforms follow the pointer
+  bool fps = false;          // log the frame rate every 2 s
+  int frames = 0;            // draw this many frames, then exit; 0: until Esc or a signal
+  std::string snapshot;      // write the picture here after the last frame and at exit
+  std::string logLevel;      // verbose, notice, warning or error; empty: LEDGLOW_LOG, else verbose
+
+  bool playsUserShader() const { return !fragmentFile.empty(); }
+
+  // Parses the command line and LEDGLOW_LOG. --help and --version print to `out` and give 0; a
+  // mistake prints one line and a hint to `err` and gives 2; -1 means: run.
+  static int parse(int argc, const char* const* argv, LedglowOptions& options, std::ostream& out,
+                   std::ostream& err);
+};

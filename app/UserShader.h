@@ -1,0 +1,33 @@
+// UserShader: a shader program from the user's files: the fragment shader wrapped for its
+// dialect, the user's vertex shader or a built-in one that passes the rectangle through the
+// renderer's matrices, compiled with errors that name the user's file and line, and linked.
+// Used by the player and by --check.
+#pragma once
+
+#include <string>
+
+#include "ShaderDialect.h"
+#include "ofShader.h"
+
+class UserShader {
+ public:
+  struct File {
+    std::string name;  // as the user gave it, for messages
+    std::string text;
+  };
+
+  // `dialectName` empty: recognised from the fragment shader's source.
+  UserShader(File fragment, File vertex, const std::string& dialectName);
+
+  ofShaderDialect getDialect() const { return dialect; }
+  const std::string& getFragmentName() const { return fragment.name; }
+
+  // Compiles and links into `shader`; true when the program linked. Logs the dialect and why.
+  bool build(ofShader& shader) const;
+
+ private:
+  File fragment;
+  File vertex;  // empty text: the built-in one
+  ofShaderDialect dialect = ofShaderDialect::Ledglow;
+  std::string why;
+};
