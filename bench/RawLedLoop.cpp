@@ -61,35 +61,45 @@ double since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// An off-screen 1280x720 surface with a GLES2 context, current for the object's life.
+struct RawContext {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLSurface surface = EGL_NO_SURFACE;
+  EGLContext context = EGL_NO_CONTEXT;
+
+  bool open() {
+    display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (!eglInitialize(display, nullptr, nullptr)) return false;
+    const EGLint configAttributes[] = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8,
+                                       EGL_BLUE_SIZE,    8, EGL_ALPHA_SIZE,      8,
+                                       EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT, EGL_NONE};
+    EGLConfig config;
+    EGLint count = 0;
+    eglChooseConfig(display, configAttributes, &config, 1, &count);
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
+    surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    return eglMakeCurrent(display, surface, surface, context);
+  }
+
+  ~RawContext() {
+    if (display == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(display, surface);
+    eglDestroyContext(display, context);
+    eglTerminate(display);
+  }
+};
+
 }  // namespace
 
 BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
   BenchResult result;
   auto start = std::chrono::steady_clock::now();
-  EGLDisplay display =
-      eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (!eglInitialize(display, nullptr, nullptr)) return result;
-  const EGLint configAttributes[] = {EGL_RED_SIZE,
-                                     8,
-                                     EGL_GREEN_SIZE,
-                                     8,
-                                     EGL_BLUE_SIZE,
-                                     8,
-                                     EGL_ALPHA_SIZE,
-                                     8,
-                                     EGL_SURFACE_TYPE,
-                                     EGL_PBUFFER_BIT,
-                                     EGL_RENDERABLE_TYPE,
-                                     EGL_OPENGL_ES2_BIT,
-                                     EGL_NONE};
-  EGLConfig config;
-  EGLint count = 0;
-  eglChooseConfig(display, configAttributes, &config, 1, &count);
-  const EGLint surfaceAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
-  EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-  const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-  eglMakeCurrent(display, surface, surface, context);
+  RawContext gl;
+  if (!gl.open()) return result;
 
   GLuint led = link(readFile(dataDir + "LEDs.vert"), readFile(dataDir + "LEDs.frag"));
   GLuint quad = link(kQuadVertex, kQuadFragment);
@@ -160,7 +170,7 @@ BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
     glVertexAttribPointer(quadUv, 2, GL_FLOAT, GL_FALSE, 8, uv);
     glEnableVertexAttribArray(quadUv);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    eglSwapBuffers(display, surface);
+    eglSwapBuffers(gl.display, gl.surface);
     if (frame == 0) {
       glFinish();
       result.secondsToFirstFrame = since(start);
@@ -170,10 +180,56 @@ BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
   glFinish();
   result.framesPerSecond = (frames - 1) / since(loopStart);
   result.ok = true;
+  return result;
+}
 
-  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglDestroySurface(display, surface);
-  eglDestroyContext(display, context);
-  eglTerminate(display);
+BenchResult runRawDirectLoop(const std::string& dataDir, const std::string& fragmentSource,
+                             int frames) {
+  BenchResult result;
+  auto start = std::chrono::steady_clock::now();
+  RawContext gl;
+  if (!gl.open()) return result;
+  GLuint program = link(readFile(dataDir + "LEDs.vert"), fragmentSource);
+  if (program == 0) return result;
+
+  const float rect[] = {0, 0, 0, kWidth, 0, 0, kWidth, kHeight, 0, 0, kHeight, 0};
+  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float onScreen[16];
+  ortho(onScreen, kWidth, kHeight, true);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const GLint timeLocation = glGetUniformLocation(program, "time");
+  const GLint resolutionLocation = glGetUniformLocation(program, "resolution");
+  const GLint mouseLocation = glGetUniformLocation(program, "mouse");
+  const GLint heightLocation = glGetUniformLocation(program, "ledglow_viewHeight");
+  const GLint projection = glGetUniformLocation(program, "projectionMatrix");
+  const GLint modelView = glGetUniformLocation(program, "modelViewMatrix");
+  const GLint position = glGetAttribLocation(program, "position");
+
+  auto loopStart = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < frames; frame++) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(program);
+    glUniform1f(timeLocation, float(since(loopStart)));
+    glUniform2f(resolutionLocation, kWidth, kHeight);
+    glUniform2f(mouseLocation, 0, 0);
+    glUniform1f(heightLocation, kHeight);
+    glUniformMatrix4fv(projection, 1, GL_FALSE, onScreen);
+    glUniformMatrix4fv(modelView, 1, GL_FALSE, identity);
+    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 12, rect);
+    glEnableVertexAttribArray(position);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    eglSwapBuffers(gl.display, gl.surface);
+    if (frame == 0) {
+      glFinish();
+      result.secondsToFirstFrame = since(start);
+      loopStart = std::chrono::steady_clock::now();
+    }
+  }
+  glFinish();
+  result.framesPerSecond = (frames - 1) / since(loopStart);
+  result.ok = true;
   return result;
 }

@@ -1,6 +1,7 @@
 // RawLedLoop: the LED display's GL work written straight against EGL and GLES2, without the
-// runtime: the same shaders, a framebuffer of the same size, one textured quad, a swap.
-// The yardstick for what the runtime adds per frame.
+// runtime: the same shaders, a framebuffer of the same size, one textured quad, a swap. Or, as
+// the shader player draws it, the shader straight to the screen over the background, one quad
+// and a swap. The yardstick for what the runtime adds per frame.
 #pragma once
 
 #include <string>
@@ -11,4 +12,8 @@ struct BenchResult {
   bool ok = false;
 };
 
+// Through the framebuffer, as the LED display.
 BenchResult runRawLedLoop(const std::string& dataDir, int frames);
+// `fragmentSource` (as the player compiles it) straight to the screen.
+BenchResult runRawDirectLoop(const std::string& dataDir, const std::string& fragmentSource,
+                             int frames);

@@ -1,9 +1,11 @@
 // ledglow_bench: frames per second and time to the first frame of the LED application on the
 // runtime, beside a hand-written EGL loop that does the same GL work (RawLedLoop). Both run
 // headless at 1280x720 on the same GL; the ratio shows what the runtime costs per frame.
-//   ledglow_bench raw|runtime [frames]   (default 300 frames)
-// prints one line: "<loop> <frames/s> <seconds to the first frame>". One loop per process, so
-// that each starts from a fresh GL; scripts/run-benchmark.sh alternates them and compares.
+//   ledglow_bench raw|runtime|raw-direct [frames]   (default 300 frames)
+// prints one line: "<loop> <frames/s> <seconds to the first frame>". raw-direct draws the LED
+// shader straight to the screen, wrapped as the shader player compiles it: the yardstick for
+// the player (the shipped program, timed whole by scripts/run-benchmark.sh). One loop per
+// process, so that each starts from a fresh GL; the script alternates them and compares.
 #include <GLES2/gl2.h>
 
 #include <chrono>
@@ -12,6 +14,8 @@
 #include <string>
 
 #include "RawLedLoop.h"
+#include "ShaderDialect.h"
+#include "ShaderFile.h"
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
 #include "ofGLES2Renderer.h"
@@ -82,8 +86,17 @@ int main(int argc, char** argv) {
     result = runRawLedLoop(LEDGLOW_DATA_DIR, frames);
   } else if (loop == "runtime") {
     result = runRuntime(frames);
+  } else if (loop == "raw-direct") {
+    std::string fragment, error;
+    if (!ShaderFile::read(std::string(LEDGLOW_DATA_DIR) + "LEDs.frag", fragment, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    result = runRawDirectLoop(LEDGLOW_DATA_DIR,
+                              ShaderDialect::wrapFragment(ofShaderDialect::Ledglow, fragment).source,
+                              frames);
   } else {
-    std::fprintf(stderr, "usage: ledglow_bench raw|runtime [frames]\n");
+    std::fprintf(stderr, "usage: ledglow_bench raw|runtime|raw-direct [frames]\n");
     return 2;
   }
   if (!result.ok) {
