@@ -5,12 +5,24 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <regex>
 
 namespace {
 
 const char* const kLogLevels[] = {"verbose", "notice", "warning", "error"};
 
 std::string usageHint() { return "Run ledglow --help for the options."; }
+
+// WIDTHxHEIGHT[@HZ]: sides of 1 to 16384 pixels, a rate of 1 to 999 Hz (0 when not given).
+bool parseMode(const std::string& text, int& width, int& height, int& rate) {
+  static const std::regex pattern("([1-9][0-9]{0,4})x([1-9][0-9]{0,4})(@([1-9][0-9]{0,2}))?");
+  std::smatch parts;
+  if (!std::regex_match(text, parts, pattern)) return false;
+  width = std::stoi(parts[1]);
+  height = std::stoi(parts[2]);
+  rate = parts[4].matched ? std::stoi(parts[4]) : 0;
+  return width <= 16384 && height <= 16384;
+}
 
 }  // namespace
 
@@ -55,6 +67,32 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       ->check(
           CLI::IsMember(std::vector<std::string>(std::begin(kLogLevels), std::end(kLogLevels))));
 
+  std::string mode;
+  app.add_option("--mode", mode,
+                 "The size drawn; on the console one of the display's modes (an error lists them)")
+      ->type_name("WxH[@Hz]")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            int width = 0, height = 0, rate = 0;
+            return parseMode(text, width, height, rate)
+                       ? std::string()
+                       : "is not WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (sides up to 16384)";
+          },
+          "", ""));
+  auto* fullscreen = app.add_flag(
+      "--fullscreen", options.fullscreen,
+      "The display's preferred mode on the console, a window covering the screen in X11");
+  app.get_option("--mode")->excludes(fullscreen);
+  app.add_option("--device", options.device, "The console display's card (/dev/dri/cardN)")
+      ->type_name("FILE");
+  app.add_option("--connector", options.connector,
+                 "The console display's connector, as the kernel names it (HDMI-A-1)")
+      ->type_name("NAME");
+  app.add_option("--rotate", options.rotation,
+                 "Turn the picture clockwise on the screen; the shader sees the turned size")
+      ->type_name("DEGREES")
+      ->check(CLI::IsMember({0, 90, 180, 270}));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -66,6 +104,8 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
     return 2;
   }
   if (!positionalShader.empty()) options.fragmentFile = positionalShader;
+  options.modeGiven =
+      !mode.empty() && parseMode(mode, options.width, options.height, options.refreshRate);
   if (!options.vertexFile.empty() && options.fragmentFile.empty()) {
     err << "ledglow: --vert needs a fragment shader too\n" << usageHint() << "\n";
     return 2;

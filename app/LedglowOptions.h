@@ -17,6 +17,17 @@ struct LedglowOptions {
   int frames = 0;            // draw this many frames, then exit; 0: until Esc or a signal
   std::string snapshot;      // write the picture here after the last frame and at exit
   std::string logLevel;      // verbose, notice, warning or error; empty: LEDGLOW_LOG, else verbose
+  // The display: the size drawn (a mode of the console display, which then must have it),
+  // full screen in the display's preferred mode, the console's card and connector, the picture
+  // turned clockwise.
+  int width = 1280;
+  int height = 720;
+  int refreshRate = 0;  // with --mode WxH@Hz
+  bool modeGiven = false;
+  bool fullscreen = false;
+  std::string device;
+  std::string connector;
+  int rotation = 0;
 
   bool playsUserShader() const { return !fragmentFile.empty(); }
 

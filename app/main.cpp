@@ -1,5 +1,6 @@
 // ledglow: the LED shader display, or with a shader file the user's own shader (see
 // LedglowOptions for the command line). Without arguments everything is fixed here, as always.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -49,6 +50,30 @@ std::unique_ptr<UserShader> readUserShader(const LedglowOptions& options) {
   return std::make_unique<UserShader>(fragment, vertex, options.dialect);
 }
 
+// The window's settings for the options given; false (with the line said) when they cannot be
+// had together.
+bool displaySettings(const LedglowOptions& options, ofAppEGLWindow::Settings& settings) {
+  settings.briefInputReport = options.playsUserShader();
+  settings.exactMode = options.modeGiven;
+  settings.refreshRate = options.refreshRate;
+  settings.device = options.device;
+  settings.connector = options.connector;
+  settings.rotation = options.rotation;
+  if (options.device.empty() && options.connector.empty()) return true;
+  // A card or a connector is the console display's: that layer, or an error when another is
+  // named.
+  const char* layer = std::getenv("LEDGLOW_DISPLAY");
+  if (layer != nullptr && *layer != '\0' && std::string(layer) != "kms" &&
+      std::string(layer) != "auto") {
+    std::cerr << "ledglow: --device and --connector are for the console display, not "
+                 "LEDGLOW_DISPLAY="
+              << layer << std::endl;
+    return false;
+  }
+  settings.displayLayer = "kms";
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +95,9 @@ int main(int argc, char** argv) {
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
   ofAppEGLWindow::Settings settings;
-  settings.briefInputReport = options.playsUserShader();
-  ofSetupOpenGL(std::make_shared<ofAppEGLWindow>(settings), 1280, 720, OF_WINDOW);
+  if (!displaySettings(options, settings)) return 2;
+  ofSetupOpenGL(std::make_shared<ofAppEGLWindow>(settings), options.width, options.height,
+                options.fullscreen ? OF_FULLSCREEN : OF_WINDOW);
 
   FrameWatch frameWatch(options.fps, options.frames);
   if (options.playsUserShader()) {

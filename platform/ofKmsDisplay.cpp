@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <xf86drm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,32 @@ std::string modeName(const drmModeModeInfo& mode) {
          std::to_string(mode.vrefresh);
 }
 
+// The kernel's name of a connector: its type and its number, "HDMI-A-1".
+std::string connectorName(const drmModeConnector& connector) {
+  const char* typeName = drmModeGetConnectorTypeName(connector.connector_type);
+  return std::string(typeName ? typeName : "unknown") + "-" +
+         std::to_string(connector.connector_type_id);
+}
+
+// The "card*" devices of a folder, in version order (card2 before card10).
+std::vector<std::string> cardsIn(const std::string& folder) {
+  std::vector<std::string> cards;
+  dirent** entries = nullptr;
+  const int count = scandir(folder.c_str(), &entries, isCardEntry, versionsort);
+  for (int i = 0; i < count; i++) {
+    cards.push_back(folder + "/" + entries[i]->d_name);
+    free(entries[i]);
+  }
+  if (count >= 0) free(entries);
+  return cards;
+}
+
+std::string listed(const std::vector<std::string>& items, const char* whenNone) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text.empty() ? whenNone : text;
+}
+
 }  // namespace
 
 ofKmsDisplay::~ofKmsDisplay() { closeDevice(); }
@@ -50,30 +77,38 @@ ofKmsDisplay::~ofKmsDisplay() { closeDevice(); }
 // ---------------------------------------------------------------------------------------------
 // Device, connector, mode, CRTC
 
-bool ofKmsDisplay::open(int requestedWidth, int requestedHeight, const std::string& deviceFolder) {
+bool ofKmsDisplay::open(int requestedWidth, int requestedHeight, const std::string& deviceFolder,
+                        const ofKmsChoice& choice) {
   closeDevice();
   failure.clear();
   remedy.clear();
-  dirent** entries = nullptr;
-  const int count = scandir(deviceFolder.c_str(), &entries, isCardEntry, versionsort);
-  if (count <= 0) {
+  badRequest = false;
+  std::vector<std::string> cards = cardsIn(deviceFolder);
+  if (!choice.device.empty()) {
+    if (std::find(cards.begin(), cards.end(), choice.device) == cards.end() &&
+        access(choice.device.c_str(), F_OK) != 0) {
+      failure = choice.device + ": no such card; cards: " + listed(cards, "none");
+      badRequest = true;
+      return false;
+    }
+    cards = {choice.device};
+  }
+  if (cards.empty()) {
     failure = "no DRM device in " + deviceFolder;
-    if (count == 0) free(entries);
     return false;
   }
-  bool opened = false;
-  for (int i = 0; i < count; i++) {
-    if (!opened) {
-      opened = openDevice(deviceFolder + "/" + entries[i]->d_name, requestedWidth, requestedHeight);
+  for (const std::string& card : cards) {
+    if (openDevice(card, requestedWidth, requestedHeight, choice)) {
+      remedy.clear();
+      return true;
     }
-    free(entries[i]);
+    if (badRequest) return false;
   }
-  free(entries);
-  if (opened) remedy.clear();
-  return opened;
+  return false;
 }
 
-bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int requestedHeight) {
+bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int requestedHeight,
+                              const ofKmsChoice& choice) {
   auto passOver = [&](const std::string& why, const char* whatToDo = nullptr) {
     failure += (failure.empty() ? "" : "; ") + path + ": " + why;
     if (whatToDo != nullptr && remedy.empty()) remedy = path + ": " + why + "; " + whatToDo;
@@ -96,8 +131,13 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
                     "stop the desktop or the other program that shows on it, or run in the "
                     "desktop's X session with DISPLAY set");
   }
-  if (!chooseConnectorAndMode(resources.get(), requestedWidth, requestedHeight)) {
-    return passOver("no connected display");
+  if (!chooseConnectorAndMode(resources.get(), requestedWidth, requestedHeight, choice)) {
+    if (badRequest) {
+      closeDevice();
+      return false;
+    }
+    return passOver(choice.connector.empty() ? "no connected display"
+                                             : choice.connector + " is not connected");
   }
   savedCrtc.reset(drmModeGetCrtc(fd.get(), crtcId));
   devicePath = path;
@@ -105,40 +145,70 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
 }
 
 bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWidth,
-                                          int requestedHeight) {
+                                          int requestedHeight, const ofKmsChoice& choice) {
+  std::vector<std::string> connectors;  // for a message, when the one asked for is not there
   for (int i = 0; i < resources->count_connectors; i++) {
     ofUniqueHandle<drmModeConnector, drmModeFreeConnector> connector(
         drmModeGetConnector(fd.get(), resources->connectors[i]));
-    if (!connector || connector->connection != DRM_MODE_CONNECTED || connector->count_modes == 0 ||
-        !chooseCrtc(resources, connector.get())) {
+    if (!connector) continue;
+    const std::string name = connectorName(*connector);
+    const bool connected = connector->connection == DRM_MODE_CONNECTED;
+    connectors.push_back(name + (connected ? " (connected)" : " (not connected)"));
+    if (!choice.connector.empty() && name != choice.connector) continue;
+    if (!connected || connector->count_modes == 0 || !chooseCrtc(resources, connector.get())) {
       continue;
     }
-    // The kernel lists the modes best first, so the first of a size has its highest rate:
-    // walking backwards, the last match seen is that one.
-    const drmModeModeInfo* exact = nullptr;
-    const drmModeModeInfo* preferred = &connector->modes[0];
-    for (int m = connector->count_modes - 1; m >= 0; m--) {
-      const drmModeModeInfo& candidate = connector->modes[m];
-      if (candidate.hdisplay == requestedWidth && candidate.vdisplay == requestedHeight) {
-        exact = &candidate;
-      }
-      if (candidate.type & DRM_MODE_TYPE_PREFERRED) preferred = &candidate;
-    }
-    mode = exact ? *exact : *preferred;
     connectorId = connector->connector_id;
-    const char* typeName = drmModeGetConnectorTypeName(connector->connector_type);
-    const std::string name = std::string(typeName ? typeName : "unknown") + "-" +
-                             std::to_string(connector->connector_type_id);
-    if (exact) {
-      ofLogNotice(module) << "display " << name << ": mode " << modeName(mode);
-    } else {
-      ofLogNotice(module) << "display " << name << " has no " << requestedWidth << "x"
-                          << requestedHeight << " mode: its preferred mode " << modeName(mode)
-                          << ", full screen";
-    }
-    return true;
+    return chooseMode(*connector, name, requestedWidth, requestedHeight, choice);
+  }
+  if (!choice.connector.empty() &&
+      std::none_of(connectors.begin(), connectors.end(), [&](const std::string& each) {
+        return each.rfind(choice.connector + " (", 0) == 0;
+      })) {
+    failure = "no connector " + choice.connector + "; connectors: " + listed(connectors, "none");
+    badRequest = true;
   }
   return false;
+}
+
+bool ofKmsDisplay::chooseMode(const drmModeConnector& connector, const std::string& name,
+                              int requestedWidth, int requestedHeight, const ofKmsChoice& choice) {
+  // The kernel lists the modes best first, so the first of a size has its highest rate:
+  // walking backwards, the last match seen is that one.
+  const drmModeModeInfo* exact = nullptr;
+  const drmModeModeInfo* preferred = &connector.modes[0];
+  for (int m = connector.count_modes - 1; m >= 0; m--) {
+    const drmModeModeInfo& candidate = connector.modes[m];
+    if (candidate.hdisplay == requestedWidth && candidate.vdisplay == requestedHeight &&
+        (choice.refreshRate == 0 || static_cast<int>(candidate.vrefresh) == choice.refreshRate)) {
+      exact = &candidate;
+    }
+    if (candidate.type & DRM_MODE_TYPE_PREFERRED) preferred = &candidate;
+  }
+  const std::string asked = std::to_string(requestedWidth) + "x" + std::to_string(requestedHeight) +
+                            (choice.refreshRate ? "@" + std::to_string(choice.refreshRate) : "");
+  if (choice.preferred) {
+    mode = *preferred;
+    ofLogNotice(module) << "display " << name << ": its preferred mode " << modeName(mode)
+                        << ", full screen";
+  } else if (exact) {
+    mode = *exact;
+    ofLogNotice(module) << "display " << name << ": mode " << modeName(mode);
+  } else if (choice.exactMode) {
+    std::vector<std::string> modes;
+    for (int m = 0; m < connector.count_modes; m++) {
+      const std::string each = modeName(connector.modes[m]);
+      if (std::find(modes.begin(), modes.end(), each) == modes.end()) modes.push_back(each);
+    }
+    failure = "display " + name + " has no " + asked + " mode; its modes: " + listed(modes, "");
+    badRequest = true;
+    return false;
+  } else {
+    mode = *preferred;
+    ofLogNotice(module) << "display " << name << " has no " << asked << " mode: its preferred mode "
+                        << modeName(mode) << ", full screen";
+  }
+  return true;
 }
 
 bool ofKmsDisplay::chooseCrtc(drmModeRes* resources, drmModeConnector* connector) {

@@ -23,6 +23,16 @@
 #include "ofUniqueFd.h"
 #include "ofUniqueHandle.h"
 
+// What the display is asked for beyond a size. Without any of it: the first card with a
+// connected display, and its mode of the size asked for, else its preferred one.
+struct ofKmsChoice {
+  std::string device;      // this card only, "/dev/dri/card1"
+  std::string connector;   // this connector only, "HDMI-A-1" (the kernel's names)
+  bool exactMode = false;  // the size (and the rate, when given) must be a mode of the display
+  int refreshRate = 0;     // with exactMode: that rate; 0: the best rate of that size
+  bool preferred = false;  // the display's preferred mode, whatever the size asked for
+};
+
 class ofKmsDisplay {
  public:
   ofKmsDisplay() = default;
@@ -30,13 +40,17 @@ class ofKmsDisplay {
   ofKmsDisplay(const ofKmsDisplay&) = delete;
   ofKmsDisplay& operator=(const ofKmsDisplay&) = delete;
 
-  // Opens the first "card*" device of `deviceFolder` with a connected display and chooses its
-  // mode. On failure `getFailure()` says why, for the caller's log line, and when a card was
-  // there but could not be used (no permission, another program drives it) `getRemedy()` says
-  // what the user can do about it.
-  bool open(int requestedWidth, int requestedHeight, const std::string& deviceFolder = "/dev/dri");
+  // Opens the first "card*" device of `deviceFolder` with a connected display (or the card and
+  // connector chosen) and chooses its mode. On failure `getFailure()` says why, for the
+  // caller's log line; when a card was there but could not be used (no permission, another
+  // program drives it) `getRemedy()` says what the user can do about it; when what was asked
+  // for does not exist (card, connector, mode) `isBadRequest()` is true and the failure lists
+  // what does.
+  bool open(int requestedWidth, int requestedHeight, const std::string& deviceFolder = "/dev/dri",
+            const ofKmsChoice& choice = ofKmsChoice());
   const std::string& getFailure() const { return failure; }
   const std::string& getRemedy() const { return remedy; }
+  bool isBadRequest() const { return badRequest; }
   const std::string& getDevicePath() const { return devicePath; }
   int getWidth() const { return mode.hdisplay; }
   int getHeight() const { return mode.vdisplay; }
@@ -61,8 +75,12 @@ class ofKmsDisplay {
   void restoreScreen();
 
  private:
-  bool openDevice(const std::string& path, int requestedWidth, int requestedHeight);
-  bool chooseConnectorAndMode(drmModeRes* resources, int requestedWidth, int requestedHeight);
+  bool openDevice(const std::string& path, int requestedWidth, int requestedHeight,
+                  const ofKmsChoice& choice);
+  bool chooseConnectorAndMode(drmModeRes* resources, int requestedWidth, int requestedHeight,
+                              const ofKmsChoice& choice);
+  bool chooseMode(const drmModeConnector& connector, const std::string& name, int requestedWidth,
+                  int requestedHeight, const ofKmsChoice& choice);
   bool chooseCrtc(drmModeRes* resources, drmModeConnector* connector);
   uint32_t framebufferFor(gbm_bo* bo);
   bool waitForFlip(int timeoutMillis);
@@ -72,6 +90,7 @@ class ofKmsDisplay {
 
   std::string failure;
   std::string remedy;
+  bool badRequest = false;
   std::string devicePath;
   // Declared in the order they are made: destroyed surface first, the card's descriptor last.
   ofUniqueFd fd;

@@ -32,16 +32,23 @@ struct ofNativeLayerRequest {
   int opacity = 255;             // of the VideoCore element, clamped to 0..255
   bool x11Wanted = false;        // the window's preference asks for X11 and DISPLAY is set
   bool named = false;            // this layer was asked for by name: no reason to pass it over
+  bool exactMode = false;        // the size must be one of the display's modes (else an error)
+  int refreshRate = 0;           // with exactMode, the console display's rate; 0: its best
   std::string dri = "/dev/dri";  // where the KMS layer looks for cards
+  std::string device;            // the console display: this card only
+  std::string connector;         // the console display: this connector only ("HDMI-A-1")
 };
 
 // Why a layer was not made: `why` for the log line naming the layer taken (empty: not worth a
 // word); `failed` when the layer was tried and broke (an error line of its own); `remedy` when
-// display hardware is there but cannot be used, with what the user can do about it.
+// display hardware is there but cannot be used, with what the user can do about it;
+// `badRequest` when what was asked for (a mode, a card, a connector) does not exist, `why` then
+// listing what does.
 struct ofNativeLayerRefusal {
   std::string why;
   bool failed = false;
   std::string remedy;
+  bool badRequest = false;
 };
 
 // The native objects behind a layer, as far as it has them, for the window's fields.

@@ -1,11 +1,20 @@
 #include "ofNativeLayerKms.h"
 
+#include "ofConstants.h"
+
 std::unique_ptr<ofNativeLayer> ofNativeLayerKms::create(const ofNativeLayerRequest& request,
                                                         ofNativeLayerRefusal& refusal) {
+  ofKmsChoice choice;
+  choice.device = request.device;
+  choice.connector = request.connector;
+  choice.exactMode = request.exactMode;
+  choice.refreshRate = request.refreshRate;
+  choice.preferred = request.screenMode != OF_WINDOW;
   auto layer = std::make_unique<ofNativeLayerKms>();
-  if (!layer->kms.open(request.width, request.height, request.dri)) {
+  if (!layer->kms.open(request.width, request.height, request.dri, choice)) {
     refusal.why = layer->kms.getFailure();
     refusal.remedy = layer->kms.getRemedy();
+    refusal.badRequest = layer->kms.isBadRequest();
     return nullptr;
   }
   return layer;

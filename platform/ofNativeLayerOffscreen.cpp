@@ -4,10 +4,34 @@
 
 #include "ofVideoCoreStandIn.h"
 
+namespace {
+
+// A size asked for exactly must fit the stand-in display: a smaller picture would not be the
+// one asked for.
+bool fitsTheDisplay(const ofNativeLayerRequest& request, ofNativeLayerRefusal& refusal) {
+  const ofDispmanxCalls& display = ofVideoCoreStandIn::calls();
+  display.hostInit();
+  uint32_t width = 0, height = 0;
+  display.displaySize(0, &width, &height);
+  if (static_cast<uint32_t>(request.width) <= width &&
+      static_cast<uint32_t>(request.height) <= height) {
+    return true;
+  }
+  refusal.why = "the off-screen display is " + std::to_string(width) + "x" +
+                std::to_string(height) + ": a " + std::to_string(request.width) + "x" +
+                std::to_string(request.height) +
+                " picture does not fit (LEDGLOW_STANDIN_DISPLAY=WIDTHxHEIGHT makes it larger)";
+  refusal.badRequest = true;
+  return false;
+}
+
+}  // namespace
+
 ofNativeLayerOffscreen::ofNativeLayerOffscreen() : element(ofVideoCoreStandIn::calls()) {}
 
 std::unique_ptr<ofNativeLayer> ofNativeLayerOffscreen::create(const ofNativeLayerRequest& request,
                                                               ofNativeLayerRefusal& refusal) {
+  if (request.exactMode && !fitsTheDisplay(request, refusal)) return nullptr;
   std::unique_ptr<ofNativeLayerOffscreen> layer(new ofNativeLayerOffscreen);
   if (!layer->element.open(request.width, request.height, request.screenMode, request.opacity)) {
     refusal.why = "the stand-in display has no size";

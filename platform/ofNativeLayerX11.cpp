@@ -2,11 +2,13 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
 
+#include "ofConstants.h"
 #include "ofEvents.h"
 #include "ofLog.h"
 
@@ -65,7 +67,7 @@ std::unique_ptr<ofNativeLayer> ofNativeLayerX11::create(const ofNativeLayerReque
     return nullptr;
   }
   std::unique_ptr<ofNativeLayerX11> layer(new ofNativeLayerX11);
-  if (!layer->open(request.width, request.height)) {
+  if (!layer->open(request.width, request.height, request.screenMode != OF_WINDOW)) {
     refusal.why = "X11 failed";
     refusal.failed = true;
     return nullptr;
@@ -73,7 +75,7 @@ std::unique_ptr<ofNativeLayer> ofNativeLayerX11::create(const ofNativeLayerReque
   return layer;
 }
 
-bool ofNativeLayerX11::open(int width, int height) {
+bool ofNativeLayerX11::open(int width, int height, bool fullScreen) {
   display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     ofLogError("ofAppEGLWindow") << "Unable to open X display.";
@@ -82,6 +84,10 @@ bool ofNativeLayerX11::open(int width, int height) {
   const int screen = XDefaultScreen(display);
   const Window root = XRootWindow(display, screen);
   const int rootDepth = XDefaultDepth(display, screen);
+  if (fullScreen) {
+    width = XDisplayWidth(display, screen);
+    height = XDisplayHeight(display, screen);
+  }
   XVisualInfo visualInfo;
   if (!XMatchVisualInfo(display, screen, rootDepth, TrueColor, &visualInfo)) {
     ofLogError("ofAppEGLWindow") << "Unable to acquire visual.";
@@ -98,6 +104,15 @@ bool ofNativeLayerX11::open(int width, int height) {
   window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width),
                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
                          CopyFromParent, valueMask, &attributes);
+  // Found by window managers and tools (xdotool search --class ledglow) under its own name.
+  XStoreName(display, window, "ledglow");
+  XClassHint classHint = {const_cast<char*>("ledglow"), const_cast<char*>("ledglow")};
+  XSetClassHint(display, window, &classHint);
+  if (fullScreen) {
+    Atom fullScreenState = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&fullScreenState), 1);
+  }
   XMapWindow(display, window);
   XFlush(display);
   rect.set(0, 0, static_cast<float>(width), static_cast<float>(height));

@@ -1,7 +1,8 @@
 // ofNativeLayerX11: a window on an X server handed to EGL as its native window, with the X
 // connection's input: key, button, motion and configure events translated for the core events.
 // Used when the window's preference and DISPLAY ask for X11 (or LEDGLOW_DISPLAY=x11); create()
-// refuses when the display cannot be opened.
+// refuses when the display cannot be opened. Its title and class are "ledglow"; full screen, it
+// covers the screen and asks the window manager for its full-screen state.
 // Limits: the window is not moved or resized by the program; key values are X keysyms (Escape
 // pressed excepted, which becomes 27), looked up in the first group of the core keyboard, whose
 // map is fetched for every key event; positions are window coordinates, neither scaled nor
@@ -37,7 +38,7 @@ class ofNativeLayerX11 : public ofNativeLayer {
 
  private:
   ofNativeLayerX11() = default;
-  bool open(int width, int height);
+  bool open(int width, int height, bool fullScreen);
 
   Display* display = nullptr;
   Colormap colormap = 0;

@@ -47,7 +47,8 @@ ofNativeLayers::Choice named(const Entry& entry, const ofNativeLayerRequest& req
   if (!choice.layer) {
     ofLogError(module) << "display layer " << entry.name << " (LEDGLOW_DISPLAY) cannot run: "
                        << (refusal.remedy.empty() ? refusal.why : refusal.remedy);
-    choice.outcome = ofNativeLayers::Outcome::CannotRun;
+    choice.outcome = refusal.badRequest ? ofNativeLayers::Outcome::BadRequest
+                                        : ofNativeLayers::Outcome::CannotRun;
     return choice;
   }
   ofLogNotice(module) << "display layer: " << choice.layer->describe()
@@ -66,6 +67,11 @@ ofNativeLayers::Choice automatic(const ofNativeLayerRequest& request,
     ofNativeLayerRefusal refusal;
     std::unique_ptr<ofNativeLayer> layer = entry.create(request, refusal);
     if (!layer) {
+      if (refusal.badRequest) {
+        ofLogError(module) << refusal.why;
+        choice.outcome = ofNativeLayers::Outcome::BadRequest;
+        return choice;
+      }
       if (!refusal.remedy.empty()) {
         ofLogError(module) << "cannot use the display: " << refusal.remedy;
         choice.outcome = ofNativeLayers::Outcome::CannotRun;

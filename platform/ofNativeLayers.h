@@ -28,6 +28,7 @@ class ofNativeLayers {
     Taken,        // a layer was made and brought up
     NoneWorked,   // auto: every layer was passed over
     CannotRun,    // the named layer, or display hardware found in auto, cannot be used
+    BadRequest,   // what was asked for (a mode, a card, a connector) does not exist
     UnknownName,  // the name is not a layer's
   };
   struct Choice {

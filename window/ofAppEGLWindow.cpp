@@ -82,8 +82,8 @@ void ofAppEGLWindow::setupOpenGL(int w, int h, int screenMode) {
   } else {
     ofLogNotice("ofAppEGLWindow::setupOpenGL") << "CREATED screen failed " << w << " x " << h;
   }
-  nonFullscreenWindowRect = screenRect;
-  setCurrentWindowRect(screenRect);
+  nonFullscreenWindowRect = turned(screenRect);
+  setCurrentWindowRect(turned(screenRect));
   // Without a context there is nothing to draw the cursor with.
   if (ok) setupPeripherals();
   cursorVisible = true;
@@ -115,13 +115,20 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   request.height = h;
   request.screenMode = screenMode;
   request.opacity = settings.windowOpacity;
+  request.exactMode = settings.exactMode;
+  request.refreshRate = settings.refreshRate;
   request.dri = displayDeviceFolder;
+  request.device = settings.device;
+  request.connector = settings.connector;
 
   ofNativeLayers::Choice choice = ofNativeLayers::choose(
       chosenLayerName(), request, [this](ofNativeLayer& candidate) { return setupEGL(candidate); });
   // A display that was asked for, or that is there, must not end up invisible: a supervisor
   // sees the status instead of a process that looks healthy.
-  if (choice.outcome == ofNativeLayers::Outcome::UnknownName) std::exit(2);
+  if (choice.outcome == ofNativeLayers::Outcome::UnknownName ||
+      choice.outcome == ofNativeLayers::Outcome::BadRequest) {
+    std::exit(2);
+  }
   if (choice.outcome == ofNativeLayers::Outcome::CannotRun) std::exit(1);
   layer = std::move(choice.layer);
   if (!layer) return false;
@@ -307,6 +314,11 @@ void ofAppEGLWindow::setCurrentWindowRect(const ofRectangle& rect) {
   Poco::FastMutex::ScopedLock hold(mutex);
   mouseBoundsX = rect.width;
   mouseBoundsY = rect.height;
+}
+
+ofRectangle ofAppEGLWindow::turned(const ofRectangle& screen) const {
+  if (settings.rotation % 180 == 0) return screen;
+  return ofRectangle(screen.x, screen.y, screen.height, screen.width);
 }
 
 void ofAppEGLWindow::setWindowPosition(int x, int y) {

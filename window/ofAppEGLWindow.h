@@ -22,6 +22,7 @@
 #include "ofImage.h"
 #include "ofNativeLayer.h"
 #include "ofRectangle.h"
+#include "ofRotatedFrame.h"
 #include "ofThread.h"
 
 enum ofAppEGLWindowType {
@@ -48,6 +49,16 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
     // Missing input devices are said in one notice line instead of a warning and errors per
     // device: for runs where having none is normal (a player on a machine without a keyboard).
     bool briefInputReport = false;
+    // The console display: the size asked for must be one of its modes (else an error that
+    // lists them), at this rate when it is not 0; only this card and this connector, when named.
+    // Off-screen, the size must fit the stand-in display.
+    bool exactMode = false;
+    int refreshRate = 0;
+    std::string device;
+    std::string connector;
+    // The picture turned clockwise on the screen by 0, 90, 180 or 270 degrees: the application
+    // draws at the turned size (portrait on a landscape screen for 90 and 270).
+    int rotation = 0;
   };
 
   ofAppEGLWindow();
@@ -126,6 +137,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   void setWindowRect(const ofRectangle& requestedWindowRect);
   // Sets currentWindowRect and hands the input worker its new mouse bounds.
   void setCurrentWindowRect(const ofRectangle& rect);
+  // The rectangle the application draws in on a screen of this one: turned by the rotation.
+  // Its own inverse: turned(turned(r)) is r.
+  ofRectangle turned(const ofRectangle& screen) const;
 
   // Frame loop (ofAppEGLWindowLoop.cpp).
   void idle();
@@ -216,4 +230,5 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   // The layer outlives the EGL objects made on it: declared first, destroyed last.
   std::unique_ptr<ofNativeLayer> layer;
   std::unique_ptr<ofEglContext> egl;
+  ofRotatedFrame rotatedFrame;  // used only when the screen is turned
 };

@@ -269,10 +269,10 @@ void ofAppEGLWindow::dispatchNativeEvent(const ofNativeEvent& event) {
       ofNotifyMouseEvent(event.mouse);
       break;
     case ofNativeEvent::Resized:
-      setCurrentWindowRect(event.rect);
+      setCurrentWindowRect(turned(event.rect));
       nonFullscreenWindowRect = currentWindowRect;
-      ofNotifyWindowResized(static_cast<int>(event.rect.width),
-                            static_cast<int>(event.rect.height));
+      ofNotifyWindowResized(static_cast<int>(currentWindowRect.width),
+                            static_cast<int>(currentWindowRect.height));
       break;
   }
 }

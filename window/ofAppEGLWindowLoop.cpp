@@ -89,6 +89,8 @@ void ofAppEGLWindow::display() {
   }
 
   if (ofPtr<ofGLES2Renderer> gles2 = ofGetGLES2Renderer()) gles2->startRender();
+  // A turned screen is drawn off-screen at the turned size, then turned onto the screen.
+  if (settings.rotation != 0) rotatedFrame.begin(getWindowWidth(), getWindowHeight());
 
   ofViewport(0, 0, static_cast<float>(getWindowWidth()), static_cast<float>(getWindowHeight()),
              true);
@@ -112,6 +114,11 @@ void ofAppEGLWindow::display() {
     ofPopStyle();
   }
 
+  if (settings.rotation != 0) {
+    const ofRectangle surface = turned(currentWindowRect);  // turning twice turns back
+    rotatedFrame.end(static_cast<int>(surface.width), static_cast<int>(surface.height),
+                     settings.rotation);
+  }
   if (ofPtr<ofGLES2Renderer> gles2 = ofGetGLES2Renderer()) gles2->finishRender();
 
   eglSwapBuffers(eglDisplay, eglSurface);

@@ -74,6 +74,28 @@ Window findWindow(Display* display, Window parent, int width, int height) {
   if (children) XFree(children);
   return found;
 }
+
+// The content of `window` (width x height from its top-left corner) as a picture.
+Picture grab(Display* display, Window window, int width, int height) {
+  Picture picture;
+  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgba.resize(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      uint8_t* out = picture.rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+      out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> 16);
+      out[1] = static_cast<uint8_t>((pixel & image->green_mask) >> 8);
+      out[2] = static_cast<uint8_t>(pixel & image->blue_mask);
+      out[3] = 255;
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
 }  // namespace
 
 Picture grabX11Window(int width, int height) {
@@ -81,25 +103,18 @@ Picture grabX11Window(int width, int height) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return picture;
   Window window = findWindow(display, DefaultRootWindow(display), width, height);
-  if (window != 0) {
-    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-      picture.width = width;
-      picture.height = height;
-      picture.rgba.resize(static_cast<size_t>(width) * height * 4);
-      for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-          const unsigned long pixel = XGetPixel(image, x, y);
-          uint8_t* out = picture.rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
-          out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> 16);
-          out[1] = static_cast<uint8_t>((pixel & image->green_mask) >> 8);
-          out[2] = static_cast<uint8_t>(pixel & image->blue_mask);
-          out[3] = 255;
-        }
-      }
-      XDestroyImage(image);
-    }
-  }
+  if (window != 0) picture = grab(display, window, width, height);
+  XCloseDisplay(display);
+  return picture;
+}
+
+Picture grabX11Screen() {
+  Picture picture;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return picture;
+  const int screen = DefaultScreen(display);
+  picture = grab(display, RootWindow(display, screen), DisplayWidth(display, screen),
+                 DisplayHeight(display, screen));
   XCloseDisplay(display);
   return picture;
 }

@@ -26,3 +26,5 @@ Picture loadPng(const std::string& path);
 void expectLedPicture(const Picture& picture);
 // The whole content of the first top-level window of that size on the X display, or empty.
 Picture grabX11Window(int width, int height);
+// What the X display's screen shows, or empty.
+Picture grabX11Screen();

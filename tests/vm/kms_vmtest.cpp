@@ -20,6 +20,7 @@
 #include "LogCapture.h"
 #include "Picture.h"
 #include "ShippedProgram.h"
+#include "TempFolder.h"
 #include "ofAppEGLWindow.h"
 #include "ofEglContext.h"
 #include "ofEvents.h"
@@ -273,4 +274,103 @@ TEST(LedglowOnKms, ADisplayHeldByAnotherProgramIsAnErrorNotAnInvisibleDisplay) {
   }
   EXPECT_EQ(screen.crtcs(), before);
   close(owner);
+}
+
+namespace {
+
+// Red across the picture, green up it (Shadertoy's orientation).
+const char* const kGradient =
+    "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+    "  fragColor = vec4(fragCoord / iResolution.xy, 0.0, 1.0);\n"
+    "}\n";
+
+void expectNear(const Picture& picture, int x, int y, std::array<int, 3> expected) {
+  const auto pixel = picture.at(x, y);
+  for (int c = 0; c < 3; c++) {
+    EXPECT_NEAR(pixel[static_cast<size_t>(c)], expected[static_cast<size_t>(c)], 4)
+        << "pixel (" << x << ", " << y << ") channel " << c;
+  }
+}
+
+// The player on the console with `options`, until two frames are on the screen; then what the
+// screen shows, and the program ended with SIGTERM.
+Picture shownWith(const std::vector<std::string>& options, std::string& log) {
+  TempFolder folder("ledglow_vm_player");
+  std::vector<std::string> args = {folder.write("gradient.frag", kGradient), "--snapshot",
+                                   folder / "snapshot.png"};
+  args.insert(args.end(), options.begin(), options.end());
+  KmsScreen screen;
+  const std::vector<KmsScreen::Crtc> before = screen.crtcs();
+  ChildProcess child(ledglowBinary(), args, {"DISPLAY", "LEDGLOW_DISPLAY=kms"});
+  Picture shown;
+  if (child.waitForOutput("display layer: KMS", 120) && waitForAFrame(child, kFrameSeconds) &&
+      waitForAFrame(child, kFrameSeconds)) {
+    shown = screen.grab();
+  }
+  child.signal(SIGTERM);
+  const ChildResult result = child.finish(120);
+  log = result.output;
+  EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
+  EXPECT_EQ(screen.crtcs(), before) << "the screen was not restored";
+  return shown;
+}
+
+}  // namespace
+
+TEST(LedglowOnKms, ModeFullscreenAndRotateShowOnTheScreen) {
+  std::string log;
+  const Picture large = shownWith({"--mode", "1920x1080"}, log);
+  EXPECT_NE(log.find("[ofKmsDisplay:notice] display Virtual-1: mode 1920x1080@60"),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(large.width, 1920);
+  ASSERT_EQ(large.height, 1080);
+  expectNear(large, 0, 1079, {0, 0, 0});
+  expectNear(large, 1919, 0, {255, 255, 0});
+
+  const Picture preferred = shownWith({"--fullscreen"}, log);
+  EXPECT_NE(log.find("[ofKmsDisplay:notice] display Virtual-1: its preferred mode 1024x768@60, "
+                     "full screen"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(preferred.width, 1024);
+  EXPECT_EQ(preferred.height, 768);
+
+  // Turned clockwise: the picture's bottom-left (black) at the top-left, its top-right (yellow)
+  // at the bottom-right.
+  const Picture turned = shownWith({"--rotate", "90"}, log);
+  ASSERT_EQ(turned.width, 1280);
+  ASSERT_EQ(turned.height, 720);
+  expectNear(turned, 0, 0, {0, 0, 0});
+  expectNear(turned, 1279, 0, {0, 255, 0});
+  expectNear(turned, 0, 719, {255, 0, 0});
+  expectNear(turned, 1279, 719, {255, 255, 0});
+}
+
+TEST(LedglowOnKms, AModeOrConnectorTheDisplayLacksIsAnErrorListingWhatItHas) {
+  KmsScreen screen;
+  const std::vector<KmsScreen::Crtc> before = screen.crtcs();
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--mode", "123x45"}, "display Virtual-1 has no 123x45 mode; its modes: "},
+      {{"--mode", "1920x1080@24"}, "display Virtual-1 has no 1920x1080@24 mode; its modes: "},
+      {{"--connector", "HDMI-Z-9"}, "no connector HDMI-Z-9; connectors: Virtual-1 (connected)"},
+      {{"--device", "/dev/dri/card7"}, "/dev/dri/card7: no such card; cards: /dev/dri/card0"},
+  };
+  for (const Case& c : cases) {
+    ChildProcess child(ledglowBinary(), c.args, {"DISPLAY", "LEDGLOW_DISPLAY"});
+    const ChildResult result = child.finish(120);
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.exitStatus, 2) << c.args[0];
+    EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
+  }
+  // The modes are listed as they can be asked for.
+  ChildProcess child(ledglowBinary(), {"--mode", "123x45"}, {"DISPLAY", "LEDGLOW_DISPLAY=kms"});
+  const ChildResult result = child.finish(120);
+  EXPECT_NE(result.output.find("1920x1080@60"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("1280x720@60"), std::string::npos) << result.output;
+  EXPECT_EQ(screen.crtcs(), before);
 }

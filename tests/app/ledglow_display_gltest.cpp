@@ -1,0 +1,219 @@
+// Whole-program tests of the display options on the off-screen layer and in X11: --mode (the
+// size drawn, which must fit), --fullscreen (the display's whole size; in X11 a window covering
+// the screen), --rotate (the picture turned clockwise, the shader seeing the turned size), and
+// the X11 window's title and class. The console's modes, card and connector are tested in the
+// virtual machine (tests/vm/).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Picture.h"
+#include "ScopedEnvironment.h"
+#include "ShippedProgram.h"
+#include "TempFolder.h"
+
+namespace {
+
+using RGB = std::array<int, 3>;
+
+// Red across the picture, green up it, from the drawing size the shader is given.
+const char* const kGradient =
+    "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+    "  fragColor = vec4(fragCoord / iResolution.xy, 0.0, 1.0);\n"
+    "}\n";
+// The drawing size itself, as colour: red 1 for 2000 pixels across, green for 2000 up.
+const char* const kSize =
+    "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+    "  fragColor = vec4(iResolution.xy / 2000.0, 0.0, 1.0);\n"
+    "}\n";
+
+void expectColour(const Picture& picture, int x, int y, const RGB& expected) {
+  const auto pixel = picture.at(x, y);
+  for (int c = 0; c < 3; c++) {
+    EXPECT_NEAR(pixel[static_cast<size_t>(c)], expected[static_cast<size_t>(c)], 3)
+        << "pixel (" << x << ", " << y << ") channel " << c;
+  }
+}
+
+ChildResult run(const std::vector<std::string>& args,
+                const std::vector<std::string>& environment = offscreenEnvironment()) {
+  ChildProcess child(ledglowBinary(), args, environment);
+  return child.finish(120);
+}
+
+// A picture of the shader `source` with the options `args`, off-screen.
+Picture snapshotOf(const TempFolder& folder, const char* source,
+                   const std::vector<std::string>& args) {
+  std::vector<std::string> all = {folder.write("shader.frag", source), "--frames", "2",
+                                  "--snapshot", folder / "picture.png"};
+  all.insert(all.end(), args.begin(), args.end());
+  const ChildResult result = run(all);
+  EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
+  return loadPng(folder / "picture.png");
+}
+
+}  // namespace
+
+TEST(LedglowDisplay, ModeIsTheSizeDrawnAndMustFitTheOffscreenDisplay) {
+  TempFolder folder("ledglow_mode");
+  const Picture small = snapshotOf(folder, kSize, {"--mode", "640x480"});
+  EXPECT_EQ(small.width, 640);
+  EXPECT_EQ(small.height, 480);
+  expectColour(small, 320, 240, {82, 61, 0});  // 640 / 2000, 480 / 2000
+
+  const Picture whole = snapshotOf(folder, kSize, {"--fullscreen"});
+  EXPECT_EQ(whole.width, 1920);
+  EXPECT_EQ(whole.height, 1080);
+
+  const ChildResult tooLarge =
+      run({folder / "shader.frag", "--mode", "2560x1440"}, offscreenEnvironment());
+  ASSERT_TRUE(tooLarge.exited) << tooLarge.output;
+  EXPECT_EQ(tooLarge.exitStatus, 2);
+  EXPECT_GE(lineContaining(tooLarge,
+                           "the off-screen display is 1920x1080: a 2560x1440 picture "
+                           "does not fit"),
+            0)
+      << tooLarge.output;
+  EXPECT_LT(lineContaining(tooLarge, "CREATED SCREEN"), 0);
+
+  for (const std::vector<std::string>& mistake :
+       std::vector<std::vector<std::string>>{{"--mode", "640"},
+                                             {"--mode", "0x480"},
+                                             {"--mode", "640x480@0"},
+                                             {"--mode", "99999x480"},
+                                             {"--mode", "640x480", "--fullscreen"},
+                                             {"--rotate", "45"}}) {
+    const ChildResult result = run(mistake);
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.exitStatus, 2) << mistake[1];
+    EXPECT_TRUE(result.has("Run ledglow --help for the options.")) << result.output;
+  }
+}
+
+TEST(LedglowDisplay, RotateTurnsThePictureClockwiseAndTheShaderSeesTheTurnedSize) {
+  TempFolder folder("ledglow_rotate");
+  // Where the upright picture's corners go: its top-left (green), top-right (yellow), bottom-left
+  // (black) and bottom-right (red), turned clockwise.
+  struct Case {
+    int degrees;
+    RGB topLeft, topRight, bottomLeft, bottomRight;
+  };
+  const RGB black = {0, 0, 0}, red = {255, 0, 0}, green = {0, 255, 0}, yellow = {255, 255, 0};
+  const Case cases[] = {{0, green, yellow, black, red},
+                        {90, black, green, red, yellow},
+                        {180, red, black, yellow, green},
+                        {270, yellow, red, green, black}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    const Picture picture = snapshotOf(folder, kGradient, {"--rotate", std::to_string(c.degrees)});
+    ASSERT_EQ(picture.width, 1280);
+    ASSERT_EQ(picture.height, 720);
+    expectColour(picture, 0, 0, c.topLeft);
+    expectColour(picture, 1279, 0, c.topRight);
+    expectColour(picture, 0, 719, c.bottomLeft);
+    expectColour(picture, 1279, 719, c.bottomRight);
+  }
+  // A quarter turn draws a portrait picture: 720 across, 1280 up.
+  expectColour(snapshotOf(folder, kSize, {"--rotate", "90"}), 640, 360, {92, 163, 0});
+  expectColour(snapshotOf(folder, kSize, {"--rotate", "180"}), 640, 360, {163, 92, 0});
+}
+
+namespace {
+
+// An X server of our own, with a screen of the size asked for, for the life of the object.
+class OwnXServer {
+ public:
+  explicit OwnXServer(const std::string& screen) {
+    for (int number = 90 + getpid() % 50; number < 200 && server == nullptr; number++) {
+      if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) continue;
+      display = ":" + std::to_string(number);
+      server = std::make_unique<ChildProcess>(
+          "/usr/bin/Xvfb",
+          std::vector<std::string>{display, "-screen", "0", screen, "-nolisten", "tcp"});
+      if (!waitForServer()) server.reset();
+    }
+  }
+  ~OwnXServer() {
+    if (server) {
+      server->signal(SIGTERM);
+      server->finish(10);
+    }
+  }
+  bool ok() const { return server != nullptr; }
+  const std::string& name() const { return display; }
+
+ private:
+  bool waitForServer() {
+    const std::string probe = "DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1";
+    for (int tries = 0; tries < 100; tries++) {
+      if (std::system(probe.c_str()) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  std::string display;
+  std::unique_ptr<ChildProcess> server;
+};
+
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
+    pclose(pipe);
+  }
+  return output;
+}
+
+}  // namespace
+
+TEST(LedglowDisplay, X11WindowIsNamedLedglowAndFullscreenCoversTheScreen) {
+  if (std::system("command -v Xvfb xdotool xdpyinfo >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs Xvfb, xdotool and xdpyinfo";
+  }
+  OwnXServer xServer("1920x1080x24");
+  ASSERT_TRUE(xServer.ok());
+  TempFolder folder("ledglow_x11_fullscreen");
+  const std::string shader = folder.write("shader.frag", kSize);
+  ChildProcess child(ledglowBinary(), {shader, "--fullscreen"},
+                     {"DISPLAY=" + xServer.name(), "LEDGLOW_DISPLAY=x11"});
+  ASSERT_TRUE(child.waitForOutput("display layer: X11", 60)) << child.output();
+  const std::string display = "DISPLAY=" + xServer.name() + " ";
+  std::string window;
+  for (int tries = 0; tries < 100 && window.empty(); tries++) {
+    window = commandOutput(display + "xdotool search --class ledglow 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(window.empty()) << "no window of class ledglow";
+  window = window.substr(0, window.find('\n'));
+  EXPECT_EQ(commandOutput(display + "xdotool getwindowname " + window), "ledglow\n");
+  EXPECT_NE(commandOutput(display + "xprop -id " + window + " WM_CLASS")
+                .find("WM_CLASS(STRING) = \"ledglow\", \"ledglow\""),
+            std::string::npos);
+  EXPECT_NE(commandOutput(display + "xprop -id " + window + " _NET_WM_STATE")
+                .find("_NET_WM_STATE_FULLSCREEN"),
+            std::string::npos);
+  // What the screen shows: the window's picture over all of it (1920 / 2000, 1080 / 2000).
+  ScopedEnvironment ownServer("DISPLAY", xServer.name().c_str());
+  Picture screen;
+  for (int tries = 0; tries < 100 && screen.count(245, 138, 0) != 1920 * 1080; tries++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    screen = grabX11Screen();
+  }
+  ASSERT_EQ(screen.width, 1920);
+  EXPECT_EQ(screen.count(245, 138, 0), 1920 * 1080) << "the screen is not covered by the picture";
+  child.signal(SIGTERM);
+  const ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+}
