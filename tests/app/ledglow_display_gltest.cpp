@@ -36,14 +36,6 @@ const char* const kSize =
     "  fragColor = vec4(iResolution.xy / 2000.0, 0.0, 1.0);\n"
     "}\n";
 
-void expectColour(const Picture& picture, int x, int y, const RGB& expected) {
-  const auto pixel = picture.at(x, y);
-  for (int c = 0; c < 3; c++) {
-    EXPECT_NEAR(pixel[static_cast<size_t>(c)], expected[static_cast<size_t>(c)], 3)
-        << "pixel (" << x << ", " << y << ") channel " << c;
-  }
-}
-
 ChildResult run(const std::vector<std::string>& args,
                 const std::vector<std::string>& environment = offscreenEnvironment()) {
   ChildProcess child(ledglowBinary(), args, environment);
@@ -68,7 +60,7 @@ TEST(LedglowDisplay, ModeIsTheSizeDrawnAndMustFitTheOffscreenDisplay) {
   const Picture small = snapshotOf(folder, kSize, {"--mode", "640x480"});
   EXPECT_EQ(small.width, 640);
   EXPECT_EQ(small.height, 480);
-  expectColour(small, 320, 240, {82, 61, 0});  // 640 / 2000, 480 / 2000
+  expectPixelNear(small, 320, 240, {82, 61, 0});  // 640 / 2000, 480 / 2000
 
   const Picture whole = snapshotOf(folder, kSize, {"--fullscreen"});
   EXPECT_EQ(whole.width, 1920);
@@ -117,14 +109,14 @@ TEST(LedglowDisplay, RotateTurnsThePictureClockwiseAndTheShaderSeesTheTurnedSize
     const Picture picture = snapshotOf(folder, kGradient, {"--rotate", std::to_string(c.degrees)});
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 720);
-    expectColour(picture, 0, 0, c.topLeft);
-    expectColour(picture, 1279, 0, c.topRight);
-    expectColour(picture, 0, 719, c.bottomLeft);
-    expectColour(picture, 1279, 719, c.bottomRight);
+    expectPixelNear(picture, 0, 0, c.topLeft);
+    expectPixelNear(picture, 1279, 0, c.topRight);
+    expectPixelNear(picture, 0, 719, c.bottomLeft);
+    expectPixelNear(picture, 1279, 719, c.bottomRight);
   }
   // A quarter turn draws a portrait picture: 720 across, 1280 up.
-  expectColour(snapshotOf(folder, kSize, {"--rotate", "90"}), 640, 360, {92, 163, 0});
-  expectColour(snapshotOf(folder, kSize, {"--rotate", "180"}), 640, 360, {163, 92, 0});
+  expectPixelNear(snapshotOf(folder, kSize, {"--rotate", "90"}), 640, 360, {92, 163, 0});
+  expectPixelNear(snapshotOf(folder, kSize, {"--rotate", "180"}), 640, 360, {163, 92, 0});
 }
 
 namespace {

@@ -20,8 +20,6 @@
 
 namespace {
 
-using RGB = std::array<int, 3>;
-
 // The picture's x across, the dialect's y up the screen (ledglow's: down), as red and green.
 const char* const kShadertoyGradient =
     "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
@@ -40,19 +38,6 @@ const char* const kLedglowGradient =
     "void main() {\n"
     "  gl_FragColor = vec4(gl_FragCoord.xy / resolution, 0.0, 1.0);\n"
     "}\n";
-
-RGB rgbAt(const Picture& picture, int x, int y) {
-  const auto pixel = picture.at(x, y);
-  return {pixel[0], pixel[1], pixel[2]};
-}
-
-// Each channel within 3 of the expected value: a gradient's corner pixel is half a step in.
-void expectCorner(const Picture& picture, int x, int y, const RGB& expected) {
-  const RGB got = rgbAt(picture, x, y);
-  for (int c = 0; c < 3; c++) {
-    EXPECT_NEAR(got[c], expected[c], 3) << "pixel (" << x << ", " << y << ") channel " << c;
-  }
-}
 
 // Runs the program to its end (it must end by itself) and returns how.
 ChildResult runToEnd(const std::vector<std::string>& args,
@@ -158,10 +143,10 @@ TEST(LedglowPlayer, EachDialectDrawsItsPictureTheRightWayUp) {
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 720);
     const int top = c.yUp ? 255 : 0;
-    expectCorner(picture, 0, 0, {0, top, 0});
-    expectCorner(picture, 1279, 0, {255, top, 0});
-    expectCorner(picture, 0, 719, {0, 255 - top, 0});
-    expectCorner(picture, 1279, 719, {255, 255 - top, 0});
+    expectPixelNear(picture, 0, 0, {0, top, 0});
+    expectPixelNear(picture, 1279, 0, {255, top, 0});
+    expectPixelNear(picture, 0, 719, {0, 255 - top, 0});
+    expectPixelNear(picture, 1279, 719, {255, 255 - top, 0});
   }
 }
 
@@ -230,8 +215,8 @@ TEST(LedglowPlayer, FramesAndSnapshotUnderX11) {
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   const Picture picture = loadPng(snapshot);
   ASSERT_EQ(picture.width, 1280);
-  expectCorner(picture, 0, 0, {0, 255, 0});
-  expectCorner(picture, 1279, 719, {255, 0, 0});
+  expectPixelNear(picture, 0, 0, {0, 255, 0});
+  expectPixelNear(picture, 1279, 719, {255, 0, 0});
 }
 
 TEST(LedglowPlayer, FpsReportsTheRateEveryTwoSecondsAndTheLedDisplayTakesTheOptionsToo) {

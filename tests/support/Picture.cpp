@@ -119,6 +119,16 @@ Picture grabX11Screen() {
   return picture;
 }
 
+void expectPixelNear(const Picture& picture, int x, int y, std::array<int, 3> rgb, int tolerance) {
+  ASSERT_TRUE(x >= 0 && x < picture.width && y >= 0 && y < picture.height)
+      << "(" << x << ", " << y << ") is outside the " << picture.width << "x" << picture.height
+      << " picture";
+  const std::array<uint8_t, 4> pixel = picture.at(x, y);
+  for (size_t c = 0; c < 3; c++) {
+    EXPECT_NEAR(pixel[c], rgb[c], tolerance) << "pixel (" << x << ", " << y << ") channel " << c;
+  }
+}
+
 void expectLedPicture(const Picture& picture) {
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(picture.width, 1280);

@@ -24,6 +24,10 @@ struct Picture {
 Picture loadPng(const std::string& path);
 // Test expectation: the LED display at 1280x720, grey background between coloured dots.
 void expectLedPicture(const Picture& picture);
+// Test expectation: red, green and blue of the pixel at (x, y) each within `tolerance` of `rgb`
+// (a gradient's corner pixel is half a step in).
+void expectPixelNear(const Picture& picture, int x, int y, std::array<int, 3> rgb,
+                     int tolerance = 3);
 // The whole content of the first top-level window of that size on the X display, or empty.
 Picture grabX11Window(int width, int height);
 // What the X display's screen shows, or empty.

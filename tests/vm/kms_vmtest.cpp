@@ -284,14 +284,6 @@ const char* const kGradient =
     "  fragColor = vec4(fragCoord / iResolution.xy, 0.0, 1.0);\n"
     "}\n";
 
-void expectNear(const Picture& picture, int x, int y, std::array<int, 3> expected) {
-  const auto pixel = picture.at(x, y);
-  for (int c = 0; c < 3; c++) {
-    EXPECT_NEAR(pixel[static_cast<size_t>(c)], expected[static_cast<size_t>(c)], 4)
-        << "pixel (" << x << ", " << y << ") channel " << c;
-  }
-}
-
 // The player on the console with `options`, until two frames are on the screen; then what the
 // screen shows, and the program ended with SIGTERM.
 Picture shownWith(const std::vector<std::string>& options, std::string& log) {
@@ -325,8 +317,8 @@ TEST(LedglowOnKms, ModeFullscreenAndRotateShowOnTheScreen) {
       << log;
   ASSERT_EQ(large.width, 1920);
   ASSERT_EQ(large.height, 1080);
-  expectNear(large, 0, 1079, {0, 0, 0});
-  expectNear(large, 1919, 0, {255, 255, 0});
+  expectPixelNear(large, 0, 1079, {0, 0, 0}, 4);
+  expectPixelNear(large, 1919, 0, {255, 255, 0}, 4);
 
   const Picture preferred = shownWith({"--fullscreen"}, log);
   EXPECT_NE(log.find("[ofKmsDisplay:notice] display Virtual-1: its preferred mode 1024x768@60, "
@@ -341,10 +333,10 @@ TEST(LedglowOnKms, ModeFullscreenAndRotateShowOnTheScreen) {
   const Picture turned = shownWith({"--rotate", "90"}, log);
   ASSERT_EQ(turned.width, 1280);
   ASSERT_EQ(turned.height, 720);
-  expectNear(turned, 0, 0, {0, 0, 0});
-  expectNear(turned, 1279, 0, {0, 255, 0});
-  expectNear(turned, 0, 719, {255, 0, 0});
-  expectNear(turned, 1279, 719, {255, 255, 0});
+  expectPixelNear(turned, 0, 0, {0, 0, 0}, 4);
+  expectPixelNear(turned, 1279, 0, {0, 255, 0}, 4);
+  expectPixelNear(turned, 0, 719, {255, 0, 0}, 4);
+  expectPixelNear(turned, 1279, 719, {255, 255, 0}, 4);
 }
 
 TEST(LedglowOnKms, AModeOrConnectorTheDisplayLacksIsAnErrorListingWhatItHas) {
