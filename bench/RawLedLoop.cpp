@@ -70,10 +70,19 @@ struct RawContext {
   bool open() {
     display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (!eglInitialize(display, nullptr, nullptr)) return false;
-    const EGLint configAttributes[] = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8,
-                                       EGL_BLUE_SIZE,    8, EGL_ALPHA_SIZE,      8,
-                                       EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_ES2_BIT, EGL_NONE};
+    const EGLint configAttributes[] = {EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
+                                       EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
     eglChooseConfig(display, configAttributes, &config, 1, &count);
@@ -93,17 +102,74 @@ struct RawContext {
   }
 };
 
+// The LED program's uniforms and attribute, looked up once as a hand-written loop would, and
+// the rectangle over the whole surface drawn through it.
+struct LedProgram {
+  GLuint program = 0;
+  GLint time = -1, resolution = -1, mouse = -1, viewHeight = -1, projection = -1, modelView = -1;
+  GLint position = -1;
+
+  bool link(const std::string& vertex, const std::string& fragment) {
+    program = ::link(vertex, fragment);
+    time = glGetUniformLocation(program, "time");
+    resolution = glGetUniformLocation(program, "resolution");
+    mouse = glGetUniformLocation(program, "mouse");
+    viewHeight = glGetUniformLocation(program, "ledglow_viewHeight");  // the player's wrapping
+    projection = glGetUniformLocation(program, "projectionMatrix");
+    modelView = glGetUniformLocation(program, "modelViewMatrix");
+    position = glGetAttribLocation(program, "position");
+    return program != 0;
+  }
+
+  void draw(float seconds, const float* projectionMatrix) const {
+    static const float rect[] = {0, 0, 0, kWidth, 0, 0, kWidth, kHeight, 0, 0, kHeight, 0};
+    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUseProgram(program);
+    glUniform1f(time, seconds);
+    glUniform2f(resolution, kWidth, kHeight);
+    glUniform2f(mouse, 0, 0);
+    glUniform1f(viewHeight, kHeight);
+    glUniformMatrix4fv(projection, 1, GL_FALSE, projectionMatrix);
+    glUniformMatrix4fv(modelView, 1, GL_FALSE, identity);
+    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 12, rect);
+    glEnableVertexAttribArray(position);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  }
+};
+
+// The time of a run: to the first frame from the start, and the rate of the frames after it
+// (the first one pays for compiling the shaders).
+struct RunClock {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point loopStart = start;
+
+  float shaderSeconds() const { return float(since(loopStart)); }
+  void frameDone(int frame, BenchResult& result) {
+    if (frame != 0) return;
+    glFinish();
+    result.secondsToFirstFrame = since(start);
+    loopStart = std::chrono::steady_clock::now();
+  }
+  BenchResult& finish(int frames, BenchResult& result) const {
+    glFinish();
+    result.framesPerSecond = (frames - 1) / since(loopStart);
+    result.ok = true;
+    return result;
+  }
+};
+
 }  // namespace
 
 BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
   BenchResult result;
-  auto start = std::chrono::steady_clock::now();
+  RunClock clock;
   RawContext gl;
-  if (!gl.open()) return result;
-
-  GLuint led = link(readFile(dataDir + "LEDs.vert"), readFile(dataDir + "LEDs.frag"));
+  LedProgram led;
+  if (!gl.open() || !led.link(readFile(dataDir + "LEDs.vert"), readFile(dataDir + "LEDs.frag"))) {
+    return result;
+  }
   GLuint quad = link(kQuadVertex, kQuadFragment);
-  if (led == 0 || quad == 0) return result;
+  if (quad == 0) return result;
 
   GLuint texture, framebuffer;
   glGenTextures(1, &texture);
@@ -126,35 +192,18 @@ BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
   ortho(onScreen, kWidth, kHeight, true);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-  // Locations are looked up once, as a hand-written loop would.
-  const GLint timeLocation = glGetUniformLocation(led, "time");
-  const GLint resolutionLocation = glGetUniformLocation(led, "resolution");
-  const GLint mouseLocation = glGetUniformLocation(led, "mouse");
-  const GLint ledProjection = glGetUniformLocation(led, "projectionMatrix");
-  const GLint ledModelView = glGetUniformLocation(led, "modelViewMatrix");
-  const GLint position = glGetAttribLocation(led, "position");
   const GLint quadProjection = glGetUniformLocation(quad, "projectionMatrix");
   const GLint quadModelView = glGetUniformLocation(quad, "modelViewMatrix");
   const GLint quadPosition = glGetAttribLocation(quad, "position");
   const GLint quadUv = glGetAttribLocation(quad, "texcoord");
 
-  auto loopStart = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; frame++) {
     // The LED program into the framebuffer.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, kWidth, kHeight);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(led);
-    glUniform1f(timeLocation, float(since(loopStart)));
-    glUniform2f(resolutionLocation, kWidth, kHeight);
-    glUniform2f(mouseLocation, 0, 0);
-    glUniformMatrix4fv(ledProjection, 1, GL_FALSE, inFramebuffer);
-    glUniformMatrix4fv(ledModelView, 1, GL_FALSE, identity);
-    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 12, rect);
-    glEnableVertexAttribArray(position);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    led.draw(clock.shaderSeconds(), inFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     // The framebuffer's texture over the grey background.
@@ -171,65 +220,30 @@ BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
     glEnableVertexAttribArray(quadUv);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     eglSwapBuffers(gl.display, gl.surface);
-    if (frame == 0) {
-      glFinish();
-      result.secondsToFirstFrame = since(start);
-      loopStart = std::chrono::steady_clock::now();
-    }
+    clock.frameDone(frame, result);
   }
-  glFinish();
-  result.framesPerSecond = (frames - 1) / since(loopStart);
-  result.ok = true;
-  return result;
+  return clock.finish(frames, result);
 }
 
 BenchResult runRawDirectLoop(const std::string& dataDir, const std::string& fragmentSource,
                              int frames) {
   BenchResult result;
-  auto start = std::chrono::steady_clock::now();
+  RunClock clock;
   RawContext gl;
-  if (!gl.open()) return result;
-  GLuint program = link(readFile(dataDir + "LEDs.vert"), fragmentSource);
-  if (program == 0) return result;
-
-  const float rect[] = {0, 0, 0, kWidth, 0, 0, kWidth, kHeight, 0, 0, kHeight, 0};
-  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  LedProgram led;
+  if (!gl.open() || !led.link(readFile(dataDir + "LEDs.vert"), fragmentSource)) return result;
   float onScreen[16];
   ortho(onScreen, kWidth, kHeight, true);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  const GLint timeLocation = glGetUniformLocation(program, "time");
-  const GLint resolutionLocation = glGetUniformLocation(program, "resolution");
-  const GLint mouseLocation = glGetUniformLocation(program, "mouse");
-  const GLint heightLocation = glGetUniformLocation(program, "ledglow_viewHeight");
-  const GLint projection = glGetUniformLocation(program, "projectionMatrix");
-  const GLint modelView = glGetUniformLocation(program, "modelViewMatrix");
-  const GLint position = glGetAttribLocation(program, "position");
 
-  auto loopStart = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; frame++) {
     glViewport(0, 0, kWidth, kHeight);
     glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(program);
-    glUniform1f(timeLocation, float(since(loopStart)));
-    glUniform2f(resolutionLocation, kWidth, kHeight);
-    glUniform2f(mouseLocation, 0, 0);
-    glUniform1f(heightLocation, kHeight);
-    glUniformMatrix4fv(projection, 1, GL_FALSE, onScreen);
-    glUniformMatrix4fv(modelView, 1, GL_FALSE, identity);
-    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 12, rect);
-    glEnableVertexAttribArray(position);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    led.draw(clock.shaderSeconds(), onScreen);
     eglSwapBuffers(gl.display, gl.surface);
-    if (frame == 0) {
-      glFinish();
-      result.secondsToFirstFrame = since(start);
-      loopStart = std::chrono::steady_clock::now();
-    }
+    clock.frameDone(frame, result);
   }
-  glFinish();
-  result.framesPerSecond = (frames - 1) / since(loopStart);
-  result.ok = true;
-  return result;
+  return clock.finish(frames, result);
 }
