@@ -3,11 +3,33 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+
+#include "TempFolder.h"
+
 const char* const kLedglowReady = "FRAMEBUFFER_COMPLETE - OK";
+const char* const kShippedFile = "<the shipped file>";
 
 const std::string& ledglowBinary() {
   static const std::string binary = LEDGLOW_BINARY;
   return binary;
+}
+
+std::string installCopy(const TempFolder& folder, const char* vertex, const char* fragment) {
+  namespace fs = std::filesystem;
+  fs::create_directory(folder / "data");
+  fs::copy_file(ledglowBinary(), folder / "ledglow");
+  auto place = [&](const char* content, const std::string& file) {
+    const std::string target = folder / ("data/" + file);
+    if (content == kShippedFile) {
+      fs::copy_file(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, target);
+    } else if (content != nullptr) {
+      folder.write("data/" + file, content);
+    }
+  };
+  place(vertex, "LEDs.vert");
+  place(fragment, "LEDs.frag");
+  return folder / "ledglow";
 }
 
 bool waitForAFrame(ChildProcess& child, double seconds) {
