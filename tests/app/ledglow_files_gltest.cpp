@@ -159,7 +159,8 @@ TEST(LedglowFiles, SnapshotOntoAFullFileSystemKeepsThePreviousOne) {
   ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60)) << child.output();
   expectFailedSnapshotRequest(child);
   const std::string seen = "/proc/" + std::to_string(child.pid()) + "/root" + snapshot;
-  EXPECT_EQ(readFile(seen), previous);
+  const std::string contents = readFile(seen);
+  EXPECT_TRUE(contents == previous) << "the file now holds " << contents.size() << " bytes";
   const std::string folderSeen = "/proc/" + std::to_string(child.pid()) + "/root" + folder.path();
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folderSeen)) {
