@@ -272,23 +272,34 @@ TEST_F(ofImageFileTest, LongAndDeepPathsAreRefusedWithAReason) {
   }
 }
 
-// 20000 x 20000 pixels in 49 kB: refused from the header, before any pixel memory is taken.
-// With the address space limited, a decoder that tried would fail to allocate.
+// 20000 x 20000 pixels in 49 kB of PNG, or in a JPEG whose frame header says so: refused from
+// the header, before any pixel memory is taken. With the address space limited, a decoder that
+// tried would fail to allocate.
 TEST_F(ofImageFileTest, PictureBeyondThePixelLimitIsRefusedFromItsHeader) {
   writeFile(folder / "huge.png", blankPng(20000, 20000));
-  const ChildResult result = runInChild([&] {
-    if (canLimitAddressSpace() && !limitAddressSpace(512u << 20)) _exit(77);
-    ofPixels pixels = pattern<unsigned char>(3, 2, 1);
-    const bool loaded = ofLoadImage(pixels, file("huge.png"));
-    std::cout << "loaded " << loaded << " width " << pixels.getWidth() << std::endl;
-  });
-  ASSERT_TRUE(result.exited) << "signal " << result.termSignal << "\n" << result.output;
-  if (result.exitStatus == 77) GTEST_SKIP() << "the address space limit does not hold here";
-  EXPECT_TRUE(result.has("loaded 0 width 3")) << result.output;
-  EXPECT_TRUE(result.has("[ofImage:error] ofLoadImage(): couldn't load image from \"" +
-                         file("huge.png") +
-                         "\": 20000 x 20000 pixels, more than the limit of 67108864"))
-      << result.output;
+  ASSERT_TRUE(ofSaveImage(pattern<unsigned char>(16, 16, 3), file("small.jpg")));
+  std::string jpeg = readFile(folder / "small.jpg");
+  const size_t frame = jpeg.find("\xff\xc0");  // baseline frame: length, precision, height, width
+  ASSERT_NE(frame, std::string::npos);
+  jpeg.replace(frame + 5, 4, "\x4e\x20\x4e\x20");
+  writeFile(folder / "huge.jpg", jpeg);
+
+  for (const char* name : {"huge.png", "huge.jpg"}) {
+    const ChildResult result = runInChild([&] {
+      if (canLimitAddressSpace() && !limitAddressSpace(512u << 20)) _exit(77);
+      ofPixels pixels = pattern<unsigned char>(3, 2, 1);
+      const bool loaded = ofLoadImage(pixels, file(name));
+      std::cout << "loaded " << loaded << " width " << pixels.getWidth() << std::endl;
+    });
+    ASSERT_TRUE(result.exited) << name << ": signal " << result.termSignal << "\n" << result.output;
+    if (result.exitStatus == 77) GTEST_SKIP() << "the address space limit does not hold here";
+    EXPECT_TRUE(result.has("loaded 0 width 3")) << name << "\n" << result.output;
+    EXPECT_TRUE(result.has("[ofImage:error] ofLoadImage(): couldn't load image from \"" +
+                           file(name) +
+                           "\": 20000 x 20000 pixels, more than the limit of 67108864"))
+        << name << "\n"
+        << result.output;
+  }
 }
 
 // A picture within the limit still needs memory; when there is not enough, the load fails
