@@ -175,15 +175,18 @@ FIBITMAP* bitmapFromPixels(const ofPixels_<PixelType>& pixels) {
   return bitmap;
 }
 
+// `source` says where the bytes came from; `why`, when given, starts with ": ".
+bool loadFailed(const std::string& source, const std::string& why) {
+  ofLogError("ofImage") << "ofLoadImage(): couldn't load image from " << source << why;
+  return false;
+}
+
 // Decodes the bytes of an image file into pixels. `fileName` names the format when the contents
 // do not (may be empty); `source` says where the bytes came from, for the messages.
 template <typename PixelType>
 bool decodeImage(const char* data, std::size_t size, const std::string& fileName,
                  const std::string& source, ofPixels_<PixelType>& pixels) {
-  auto fail = [&](const std::string& why) {
-    ofLogError("ofImage") << "ofLoadImage(): couldn't load image from " << source << why;
-    return false;
-  };
+  auto fail = [&](const std::string& why) { return loadFailed(source, why); };
   MemoryReader reader{data, static_cast<long>(size), 0};
   FreeImageIO io = memoryReading();
   FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &reader, 0);
@@ -237,15 +240,14 @@ bool ofLoadImage(ofPixels_<PixelType>& pixels, const std::string& path) {
   const std::string file = ofToDataPath(path);
   const std::string source = "\"" + file + "\"";
   std::string problem;
-  ofBuffer bytes;
   if (!ofFilePath::fitsSystemLimits(file, &problem)) {
-    problem = "the path " + problem;
-  } else if (ofReadWholeFile(file, OF_MAX_IMAGE_FILE_SIZE, bytes, problem) ==
-             ofFileReadStatus::Read) {
-    return decodeImage(bytes.getBinaryBuffer(), bytes.size(), fileNameOf(file), source, pixels);
+    return loadFailed(source, ": the path " + problem);
   }
-  ofLogError("ofImage") << "ofLoadImage(): couldn't load image from " << source << ": " << problem;
-  return false;
+  ofBuffer bytes;
+  if (ofReadWholeFile(file, OF_MAX_IMAGE_FILE_SIZE, bytes, problem) != ofFileReadStatus::Read) {
+    return loadFailed(source, ": " + problem);
+  }
+  return decodeImage(bytes.getBinaryBuffer(), bytes.size(), fileNameOf(file), source, pixels);
 }
 
 template <typename PixelType>
