@@ -40,9 +40,9 @@ struct MemoryReader {
 unsigned DLL_CALLCONV readMemory(void* into, unsigned size, unsigned count, fi_handle handle) {
   MemoryReader& reader = *static_cast<MemoryReader*>(handle);
   if (size == 0 || reader.position >= reader.size) return 0;
-  const unsigned long available = static_cast<unsigned long>(reader.size - reader.position);
-  const unsigned long wanted = static_cast<unsigned long>(size) * count;
-  const unsigned long copied = std::min(available, wanted);
+  const std::uint64_t available = static_cast<std::uint64_t>(reader.size - reader.position);
+  const std::uint64_t wanted = static_cast<std::uint64_t>(size) * count;
+  const std::uint64_t copied = std::min(available, wanted);
   std::memcpy(into, reader.data + reader.position, copied);
   reader.position += static_cast<long>(copied);
   return static_cast<unsigned>(copied / size);

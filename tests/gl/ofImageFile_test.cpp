@@ -286,13 +286,13 @@ TEST_F(ofImageFileTest, PictureBeyondThePixelLimitIsRefusedFromItsHeader) {
 
   for (const char* name : {"huge.png", "huge.jpg"}) {
     const ChildResult result = runInChild([&] {
-      if (canLimitAddressSpace() && !limitAddressSpace(512u << 20)) _exit(77);
+      // Where the limit does not hold (sanitizers, emulators) the header is refused all the same.
+      limitAddressSpace(512u << 20);
       ofPixels pixels = pattern<unsigned char>(3, 2, 1);
       const bool loaded = ofLoadImage(pixels, file(name));
       std::cout << "loaded " << loaded << " width " << pixels.getWidth() << std::endl;
     });
     ASSERT_TRUE(result.exited) << name << ": signal " << result.termSignal << "\n" << result.output;
-    if (result.exitStatus == 77) GTEST_SKIP() << "the address space limit does not hold here";
     EXPECT_TRUE(result.has("loaded 0 width 3")) << name << "\n" << result.output;
     EXPECT_TRUE(result.has("[ofImage:error] ofLoadImage(): couldn't load image from \"" +
                            file(name) +
