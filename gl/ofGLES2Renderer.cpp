@@ -341,15 +341,15 @@ void ofGLES2Renderer::loadMatrixInCurrentMode(const ofMatrix4x4& m) {
 }
 
 void ofGLES2Renderer::uploadModelViewMatrix(const ofMatrix4x4& m) {
-  currentShader.setUniformMatrix4f("modelViewMatrix", m);
+  if (currentShaderInUse()) currentShader.setUniformMatrix4f("modelViewMatrix", m);
 }
 
 void ofGLES2Renderer::uploadProjectionMatrix(const ofMatrix4x4& m) {
-  currentShader.setUniformMatrix4f("projectionMatrix", m);
+  if (currentShaderInUse()) currentShader.setUniformMatrix4f("projectionMatrix", m);
 }
 
 void ofGLES2Renderer::uploadTextureMatrix(const ofMatrix4x4& m) {
-  currentShader.setUniformMatrix4f("textureMatrix", m);
+  if (currentShaderInUse()) currentShader.setUniformMatrix4f("textureMatrix", m);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,6 +370,11 @@ void ofGLES2Renderer::beginCustomShader(ofShader& shader) {
 }
 
 void ofGLES2Renderer::endCustomShader() { defaultShader.begin(); }
+
+bool ofGLES2Renderer::currentShaderInUse() const {
+  return currentShader.isLoaded() &&
+         static_cast<GLint>(currentShader.getProgram()) == ofShader::activeProgram;
+}
 
 ofShader& ofGLES2Renderer::getCurrentShader() { return currentShader; }
 
@@ -408,25 +413,25 @@ void ofGLES2Renderer::disableVertices() {
 
 void ofGLES2Renderer::enableColors() {
   setAttributeArrayEnabled(getAttrLocationColor(), true);
-  currentShader.setUniform1f("useColors", 1);
+  if (currentShaderInUse()) currentShader.setUniform1f("useColors", 1);
   colorsEnabled = true;
 }
 
 void ofGLES2Renderer::disableColors() {
   setAttributeArrayEnabled(getAttrLocationColor(), false);
-  currentShader.setUniform1f("useColors", 0);
+  if (currentShaderInUse()) currentShader.setUniform1f("useColors", 0);
   colorsEnabled = false;
 }
 
 void ofGLES2Renderer::enableTexCoords() {
   setAttributeArrayEnabled(getAttrLocationTexCoord(), true);
-  currentShader.setUniform1f("useTexture", 1);
+  if (currentShaderInUse()) currentShader.setUniform1f("useTexture", 1);
   texCoordsEnabled = true;
 }
 
 void ofGLES2Renderer::disableTexCoords() {
   setAttributeArrayEnabled(getAttrLocationTexCoord(), false);
-  currentShader.setUniform1f("useTexture", 0);
+  if (currentShaderInUse()) currentShader.setUniform1f("useTexture", 0);
   texCoordsEnabled = false;
 }
 
@@ -533,7 +538,7 @@ void ofGLES2Renderer::setSphereResolution(int res) {
 
 void ofGLES2Renderer::setCurrentColor(const ofFloatColor& color) {
   currentColor = color;
-  currentShader.setUniform4f("color", color.r, color.g, color.b, color.a);
+  if (currentShaderInUse()) currentShader.setUniform4f("color", color.r, color.g, color.b, color.a);
 }
 
 void ofGLES2Renderer::setColor(int r, int g, int b, int a) {

@@ -1,8 +1,9 @@
 // ofGLES2Renderer: the OpenGL ES 2.0 renderer. There is no fixed-function state in GLES2, so it
 // keeps its own viewport, projection / model-view / texture matrices and their stacks, and
 // writes every change as a uniform into the GLSL program it currently draws through (the
-// built-in program, or an application shader between ofShader::begin and end). Vertex data is
-// sent from client memory on every draw; nothing is kept in GPU buffers.
+// built-in program, or an application shader between ofShader::begin and end) once that program
+// is in use; beginning a program uploads the whole state into it. Vertex data is sent from
+// client memory on every draw; nothing is kept in GPU buffers.
 // Main thread only. Construction makes no GL call; setup() must run once a GL context exists,
 // and state calls made before then (line width, blending, clears) skip GL.
 // Limits: line smoothing is only remembered (GLES2 has no such state); images and bitmap text
@@ -180,6 +181,11 @@ class ofGLES2Renderer : public ofBaseGLRenderer {
   void uploadSelectedMatrix(const MatrixSlot& slot);
   void loadMatrixInCurrentMode(const ofMatrix4x4& m);
 
+  // Uniform calls reach only the program in use. Until the current shader has been begun (as
+  // in an application's setup()) they would only raise GL_INVALID_OPERATION, which the next
+  // shader compile would take for its own, so they are skipped; nothing is lost, because
+  // beginCustomShader uploads the whole uniform state.
+  bool currentShaderInUse() const;
   void setCurrentColor(const ofFloatColor& color);
   // Attribute arrays of locations the current program lacks (-1) are left alone: the GL call
   // would only raise an error that a later status query would take for its own.

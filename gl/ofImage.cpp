@@ -1,19 +1,83 @@
 // ofImage_: image files through FreeImage (bottom-up BGR(A) bitmaps converted to top-down RGB(A)
 // pixels and back) and the pixels-plus-texture image, for 8-bit, float and 16-bit samples.
+// Files are read and written here; FreeImage decodes from and encodes to memory. It formats
+// its messages into a fixed buffer that a long path overflows, so it never gets one.
 #include "ofImage.h"
 
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
+#include "ofFileUtils.h"
 #include "ofFreeImage.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
 #include "ofUtils.h"
 
 namespace {
+
+struct BitmapUnloader {
+  void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+typedef std::unique_ptr<FIBITMAP, BitmapUnloader> Bitmap;
+
+struct MemoryCloser {
+  void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+// The bytes of an image file, read by FreeImage through its I/O callbacks.
+struct MemoryReader {
+  const char* data;
+  long size;
+  long position;
+};
+
+unsigned DLL_CALLCONV readMemory(void* into, unsigned size, unsigned count, fi_handle handle) {
+  MemoryReader& reader = *static_cast<MemoryReader*>(handle);
+  if (size == 0 || reader.position >= reader.size) return 0;
+  const std::uint64_t available = static_cast<std::uint64_t>(reader.size - reader.position);
+  const std::uint64_t wanted = static_cast<std::uint64_t>(size) * count;
+  const std::uint64_t copied = std::min(available, wanted);
+  std::memcpy(into, reader.data + reader.position, copied);
+  reader.position += static_cast<long>(copied);
+  return static_cast<unsigned>(copied / size);
+}
+
+unsigned DLL_CALLCONV writeNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV seekMemory(fi_handle handle, long offset, int origin) {
+  MemoryReader& reader = *static_cast<MemoryReader*>(handle);
+  const long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? reader.position : reader.size;
+  if (offset < -base || offset > reader.size - base) return -1;
+  reader.position = base + offset;
+  return 0;
+}
+
+long DLL_CALLCONV tellMemory(fi_handle handle) {
+  return static_cast<MemoryReader*>(handle)->position;
+}
+
+FreeImageIO memoryReading() {
+  FreeImageIO io;
+  io.read_proc = readMemory;
+  io.write_proc = writeNothing;
+  io.seek_proc = seekMemory;
+  io.tell_proc = tellMemory;
+  return io;
+}
+
+// The name after the last "/": enough for FreeImage to tell a format by its extension.
+std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+bool withinPixelLimit(FIBITMAP* bitmap) {
+  return static_cast<std::uint64_t>(FreeImage_GetWidth(bitmap)) * FreeImage_GetHeight(bitmap) <=
+         OF_MAX_IMAGE_PIXELS;
+}
 
 // FreeImage keeps 8-bit colour in the machine's byte order (BGR on little-endian machines);
 // its 16-bit and float types are always RGB.
@@ -111,11 +175,61 @@ FIBITMAP* bitmapFromPixels(const ofPixels_<PixelType>& pixels) {
   return bitmap;
 }
 
-// The format named by the file's contents, else by its name.
-FREE_IMAGE_FORMAT formatForReading(const std::string& file) {
-  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(file.c_str(), 0);
-  if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(file.c_str());
-  return format;
+// `source` says where the bytes came from; `why`, when given, starts with ": ".
+bool loadFailed(const std::string& source, const std::string& why) {
+  ofLogError("ofImage") << "ofLoadImage(): couldn't load image from " << source << why;
+  return false;
+}
+
+// Decodes the bytes of an image file into pixels. `fileName` names the format when the contents
+// do not (may be empty); `source` says where the bytes came from, for the messages.
+template <typename PixelType>
+bool decodeImage(const char* data, std::size_t size, const std::string& fileName,
+                 const std::string& source, ofPixels_<PixelType>& pixels) {
+  auto fail = [&](const std::string& why) { return loadFailed(source, why); };
+  MemoryReader reader{data, static_cast<long>(size), 0};
+  FreeImageIO io = memoryReading();
+  FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &reader, 0);
+  if (format == FIF_UNKNOWN && !fileName.empty()) {
+    format = FreeImage_GetFIFFromFilename(fileName.c_str());
+  }
+  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
+    return fail(": unknown image format");
+  }
+  auto decode = [&](int flags) {
+    reader.position = 0;
+    return Bitmap(FreeImage_LoadFromHandle(format, &io, &reader, flags));
+  };
+  auto tooLarge = [&](FIBITMAP* bitmap) {
+    return fail(": " + std::to_string(FreeImage_GetWidth(bitmap)) + " x " +
+                std::to_string(FreeImage_GetHeight(bitmap)) + " pixels, more than the limit of " +
+                std::to_string(OF_MAX_IMAGE_PIXELS));
+  };
+  // A small file can describe a picture far larger than memory: its header is read first where
+  // the format allows that.
+  if (FreeImage_FIFSupportsNoPixels(format)) {
+    const Bitmap header = decode(FIF_LOAD_NOPIXELS);
+    if (!header) return fail("");
+    if (!withinPixelLimit(header.get())) return tooLarge(header.get());
+  }
+  const Bitmap bitmap = decode(0);
+  if (!bitmap) return fail("");
+  if (!withinPixelLimit(bitmap.get())) return tooLarge(bitmap.get());
+
+  const int channels = channelsToLoad(bitmap.get());
+  ofPixels_<PixelType> loaded;
+  try {
+    const Bitmap converted(convertForLoading(bitmap.get(), channels, PixelType()));
+    if (!converted || !pixelsFromBitmap(converted.get(), channels, loaded)) {
+      ofLogError("ofImage") << "ofLoadImage(): couldn't convert the pixels of " << source;
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(": not enough memory for " + std::to_string(FreeImage_GetWidth(bitmap.get())) +
+                " x " + std::to_string(FreeImage_GetHeight(bitmap.get())) + " pixels");
+  }
+  pixels = std::move(loaded);
+  return true;
 }
 
 }  // namespace
@@ -124,35 +238,33 @@ template <typename PixelType>
 bool ofLoadImage(ofPixels_<PixelType>& pixels, const std::string& path) {
   ofInitFreeImage();
   const std::string file = ofToDataPath(path);
-  const FREE_IMAGE_FORMAT format = formatForReading(file);
-  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
-    ofLogError("ofImage") << "ofLoadImage(): couldn't load image from \"" << file
-                          << "\": unknown image format";
-    return false;
+  const std::string source = "\"" + file + "\"";
+  std::string problem;
+  if (!ofFilePath::fitsSystemLimits(file, &problem)) {
+    return loadFailed(source, ": the path " + problem);
   }
-  FIBITMAP* bitmap = FreeImage_Load(format, file.c_str(), 0);
-  if (bitmap == nullptr) {
-    ofLogError("ofImage") << "ofLoadImage(): couldn't load image from \"" << file << "\"";
-    return false;
+  ofBuffer bytes;
+  if (ofReadWholeFile(file, OF_MAX_IMAGE_FILE_SIZE, bytes, problem) != ofFileReadStatus::Read) {
+    return loadFailed(source, ": " + problem);
   }
-  const int channels = channelsToLoad(bitmap);
-  FIBITMAP* converted = convertForLoading(bitmap, channels, PixelType());
-  FreeImage_Unload(bitmap);
-  ofPixels_<PixelType> loaded;
-  const bool ok = converted != nullptr && pixelsFromBitmap(converted, channels, loaded);
-  if (converted != nullptr) FreeImage_Unload(converted);
-  if (!ok) {
-    ofLogError("ofImage") << "ofLoadImage(): couldn't convert the pixels of \"" << file << "\"";
-    return false;
-  }
-  pixels = std::move(loaded);
-  return true;
+  return decodeImage(bytes.getBinaryBuffer(), bytes.size(), fileNameOf(file), source, pixels);
+}
+
+template <typename PixelType>
+bool ofLoadImage(ofPixels_<PixelType>& pixels, const ofBuffer& buffer) {
+  ofInitFreeImage();
+  return decodeImage(buffer.getBinaryBuffer(), buffer.size(), "",
+                     "a buffer of " + std::to_string(buffer.size()) + " bytes", pixels);
 }
 
 template <typename PixelType>
 bool ofSaveImage(const ofPixels_<PixelType>& pixels, const std::string& path) {
   ofInitFreeImage();
   const std::string file = ofToDataPath(path);
+  auto fail = [&](const std::string& why) {
+    ofLogError("ofImage") << "ofSaveImage(): couldn't save \"" << file << "\"" << why;
+    return false;
+  };
   const int channels = pixels.getNumChannels();
   if (!pixels.isAllocated() || pixels.size() == 0 ||
       (channels != 1 && channels != 3 && channels != 4)) {
@@ -160,33 +272,34 @@ bool ofSaveImage(const ofPixels_<PixelType>& pixels, const std::string& path) {
                           << "\": pixels empty or not greyscale, RGB or RGBA";
     return false;
   }
-  const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(file.c_str());
+  std::string problem;
+  if (!ofFilePath::fitsSystemLimits(file, &problem)) return fail(": the path " + problem);
+  const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(fileNameOf(file).c_str());
   if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format)) {
-    ofLogError("ofImage") << "ofSaveImage(): couldn't save \"" << file
-                          << "\": unknown image format";
-    return false;
+    return fail(": unknown image format");
   }
   if (!FreeImage_FIFSupportsExportType(format, bitmapType(channels, PixelType()))) {
-    ofLogError("ofImage") << "ofSaveImage(): couldn't save \"" << file
-                          << "\": " << FreeImage_GetFormatFromFIF(format) << " cannot hold "
-                          << pixels.getBitsPerChannel() << "-bit samples";
-    return false;
+    return fail(std::string(": ") + FreeImage_GetFormatFromFIF(format) + " cannot hold " +
+                std::to_string(pixels.getBitsPerChannel()) + "-bit samples");
   }
-  FIBITMAP* bitmap = bitmapFromPixels(pixels);
+  Bitmap bitmap(bitmapFromPixels(pixels));
   // JPEG accepts 32 bits only as CMYK: like the formats without 32-bit pixels it takes the
   // colour alone.
   const bool dropAlpha =
       channels == 4 && bitmapType(channels, PixelType()) == FIT_BITMAP &&
       (format == FIF_JPEG || !FreeImage_FIFSupportsExportBPP(format, pixels.getBitsPerPixel()));
-  if (bitmap != nullptr && dropAlpha) {
-    FIBITMAP* withoutAlpha = FreeImage_ConvertTo24Bits(bitmap);
-    FreeImage_Unload(bitmap);
-    bitmap = withoutAlpha;
+  if (bitmap && dropAlpha) bitmap.reset(FreeImage_ConvertTo24Bits(bitmap.get()));
+  const std::unique_ptr<FIMEMORY, MemoryCloser> encoded(FreeImage_OpenMemory());
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  if (!bitmap || !encoded || !FreeImage_SaveToMemory(format, bitmap.get(), encoded.get(), 0) ||
+      !FreeImage_AcquireMemory(encoded.get(), &data, &size)) {
+    return fail(": the picture could not be encoded");
   }
-  const bool saved = bitmap != nullptr && FreeImage_Save(format, bitmap, file.c_str(), 0);
-  if (bitmap != nullptr) FreeImage_Unload(bitmap);
-  if (!saved) ofLogError("ofImage") << "ofSaveImage(): couldn't save \"" << file << "\"";
-  return saved;
+  if (!ofReplaceFile(file, reinterpret_cast<const char*>(data), size, problem)) {
+    return fail(": " + problem);
+  }
+  return true;
 }
 
 template <typename PixelType>
@@ -218,11 +331,14 @@ void ofImage_<PixelType>::clear() {
   useTexture = true;
 }
 
+// The loaded pixels are moved in, not copied: a large picture is held once, and nothing can
+// fail half-way through replacing the image.
 template <typename PixelType>
 bool ofImage_<PixelType>::load(const std::string& fileName) {
   ofPixels_<PixelType> loaded;
   if (!ofLoadImage(loaded, fileName)) return false;
-  setFromPixels(loaded);
+  pixels = std::move(loaded);
+  update();
   return true;
 }
 
@@ -320,6 +436,9 @@ template class ofImage_<unsigned short>;
 template bool ofLoadImage(ofPixels_<unsigned char>&, const std::string&);
 template bool ofLoadImage(ofPixels_<unsigned short>&, const std::string&);
 template bool ofLoadImage(ofPixels_<float>&, const std::string&);
+template bool ofLoadImage(ofPixels_<unsigned char>&, const ofBuffer&);
+template bool ofLoadImage(ofPixels_<unsigned short>&, const ofBuffer&);
+template bool ofLoadImage(ofPixels_<float>&, const ofBuffer&);
 template bool ofSaveImage(const ofPixels_<unsigned char>&, const std::string&);
 template bool ofSaveImage(const ofPixels_<unsigned short>&, const std::string&);
 template bool ofSaveImage(const ofPixels_<float>&, const std::string&);

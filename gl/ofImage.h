@@ -2,10 +2,17 @@
 // on the CPU can be uploaded with update() and drawn through the current renderer. Instantiated
 // for 8-bit (ofImage), float (ofFloatImage) and 16-bit (ofShortImage) samples; GLES2 textures
 // hold 8 bits per sample, so only ofImage draws faithfully. Image files (PNG, JPEG and the other
-// formats FreeImage knows) are read and written through FreeImage; a file that cannot be read
-// leaves the pixels or image untouched. Copies share the GL texture. Main (GL) thread only.
+// formats FreeImage knows) are read and written through FreeImage, which only ever sees bytes in
+// memory, never a path; a file that cannot be read leaves the pixels or image untouched, and a
+// save that fails leaves the previous file as it was. Copies share the GL texture. Main (GL)
+// thread only.
+// Limits: pictures of more than OF_MAX_IMAGE_PIXELS pixels are refused, from their header alone
+// where the format allows it (PNG, JPEG and most others), else once decoded; image files of more
+// than OF_MAX_IMAGE_FILE_SIZE bytes are not read.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "ofBaseDraws.h"
@@ -14,13 +21,28 @@
 #include "ofPixels.h"
 #include "ofTexture.h"
 
+class ofBuffer;
+
+// The largest picture decoded: 8192 x 8192 pixels, larger than any texture GLES2 hardware
+// draws and 256 MiB as 8-bit RGBA.
+constexpr std::uint64_t OF_MAX_IMAGE_PIXELS = 8192ull * 8192;
+// The largest image file read: an uncompressed picture of OF_MAX_IMAGE_PIXELS in 8-bit RGBA.
+constexpr std::size_t OF_MAX_IMAGE_FILE_SIZE = 256 * 1024 * 1024;
+
 // Reads an image file (path through ofToDataPath) into pixels, top row first, RGB(A) order;
-// greyscale files give 1 channel, files with transparency 4, others 3. On failure logs an error,
-// returns false and leaves pixels as they were.
+// greyscale files give 1 channel, files with transparency 4, others 3. The format comes from
+// the contents, else from the file name. On failure (path beyond the system's limits, file
+// missing or not a regular file, unknown format, picture beyond the limit, not enough memory)
+// logs an error, returns false and leaves pixels as they were.
 template <typename PixelType>
 bool ofLoadImage(ofPixels_<PixelType>& pixels, const std::string& path);
+// The same from the bytes of an image file in memory; the format comes from the contents.
+template <typename PixelType>
+bool ofLoadImage(ofPixels_<PixelType>& pixels, const ofBuffer& buffer);
 // Writes pixels (1, 3 or 4 channels) to an image file whose format follows the file name's
-// extension; alpha is dropped for formats without it (JPEG). Logs and returns false on failure.
+// extension; alpha is dropped for formats without it (JPEG). The file is replaced through a
+// temporary file in the same folder (ofReplaceFile), so a failed save leaves the previous one
+// whole. Logs and returns false on failure.
 template <typename PixelType>
 bool ofSaveImage(const ofPixels_<PixelType>& pixels, const std::string& path);
 

@@ -25,6 +25,10 @@ class ofMesh {
  public:
   ofMesh();
   ofMesh(ofPrimitiveMode mode, const std::vector<ofVec3f>& verts);
+  ofMesh(const ofMesh&) = default;
+  ofMesh(ofMesh&&) = default;
+  ofMesh& operator=(const ofMesh&) = default;
+  ofMesh& operator=(ofMesh&&) = default;
   virtual ~ofMesh();
 
   // Which optional lists a draw uses.
@@ -145,8 +149,10 @@ class ofMesh {
   const ofIndexType* getIndexPointer() const;
 
   // PLY files. Colours, texture coordinates and normals that are present must have an entry per
-  // vertex when saving (else nothing is written). Loading accepts ASCII only; on failure it logs
-  // and keeps the mesh as it was. savePly/loadPly do the same in memory.
+  // vertex when saving (else nothing is written). Loading accepts ASCII only, from a regular
+  // file, with finite numbers; on failure (including too little memory) it logs and keeps the
+  // mesh as it was. Its memory is the file once plus the new mesh. savePly/loadPly do the same
+  // in memory.
   bool save(const std::string& path, bool useBinary = false) const;
   bool load(const std::string& path);
   bool savePly(ofBuffer& out, bool useBinary) const;

@@ -1,21 +1,27 @@
 // ofMesh PLY files. Writing produces ASCII or binary little-endian PLY (bytes are ordered by hand,
 // so a big-endian host writes the same file). Reading accepts ASCII PLY with one vertex element
 // and one triangle face element, in either order. Files are outside input: every count, number
-// and index is checked against the data actually present before anything is stored, and the
-// mesh is only replaced once the whole file has been read, so a failure leaves it as it was.
-// Not used by the running display; meant for tools and tests.
+// (finite ones only) and index is checked against the data actually present before anything is
+// stored, and the mesh is only replaced once the whole file has been read, so a failure (too
+// little memory included) leaves it as it was. The file is read once into memory and its lines
+// are parsed in place. Not used by the running display; meant for tools and tests.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ofFileUtils.h"
 #include "ofLog.h"
 #include "ofMesh.h"
+#include "ofUtils.h"
 
 namespace {
 
@@ -83,35 +89,93 @@ bool startsWithAny(const std::string& text, std::initializer_list<const char*> p
   return false;
 }
 
-// Whole tokens only: "1x" or "" is not a number.
-bool readFloat(std::istream& in, float& value) {
-  std::string token;
-  if (!(in >> token)) return false;
+// The lines of a buffer, read in place (the buffer is not copied) and numbered from 1. Lines
+// end as for ofBuffer's line reader: at "\n", "\r" or "\r\n".
+class LineCursor {
+ public:
+  explicit LineCursor(const ofBuffer& source) : source(source) {}
+
+  bool atEnd() const { return position >= source.size(); }
+  // Moves to the next line; past the end, that is an empty line.
+  void next() {
+    std::size_t lineEnd = 0;
+    const std::size_t nextStart = source.nextLineStart(position, lineEnd);
+    text.assign(source.getBinaryBuffer() + position, lineEnd - position);
+    position = nextStart;
+    ++number;
+  }
+  const std::string& line() const { return text; }
+  std::size_t lineNumber() const { return number; }
+  // The lines from the current position to the end.
+  std::size_t linesLeft() const {
+    std::size_t count = 0, lineEnd = 0;
+    for (std::size_t at = position; at < source.size(); ++count) {
+      at = source.nextLineStart(at, lineEnd);
+    }
+    return count;
+  }
+
+ private:
+  const ofBuffer& source;
+  std::size_t position = 0;
+  std::size_t number = 0;
+  std::string text;  // reused from line to line
+};
+
+// Whole fields only: "1x" is not a number.
+bool toFloat(const std::string& field, float& value) {
   char* end = nullptr;
-  value = std::strtof(token.c_str(), &end);
-  return end == token.c_str() + token.size();
+  value = std::strtof(field.c_str(), &end);
+  return !field.empty() && end == field.c_str() + field.size();
 }
 
-bool readInteger(std::istream& in, long long& value) {
-  std::string token;
-  if (!(in >> token)) return false;
+bool toInteger(const std::string& field, long long& value) {
   char* end = nullptr;
   errno = 0;
-  value = std::strtoll(token.c_str(), &end, 10);
-  return errno == 0 && end == token.c_str() + token.size();
+  value = std::strtoll(field.c_str(), &end, 10);
+  return !field.empty() && errno == 0 && end == field.c_str() + field.size();
 }
 
-// The lines the buffer's line reader yields; leaves the reader at the start.
-std::size_t countLines(ofBuffer& buffer) {
-  std::size_t count = 0;
-  buffer.resetLineReader();
-  while (!buffer.isLastLine()) {
-    buffer.getNextLine();
-    ++count;
+// The numbers of one line, read in order. A missing or malformed number is left to the caller
+// to word; a number that is not finite ("1e999", "nan", "inf") is a problem of its own.
+class NumberReader {
+ public:
+  explicit NumberReader(const std::string& line, std::size_t from = 0)
+      : line(line), position(from) {}
+
+  bool readInteger(long long& value) { return nextField() && toInteger(field, value); }
+  bool readFloat(float& value) {
+    if (!nextField() || !toFloat(field, value)) return false;
+    if (std::isfinite(value)) return true;
+    notFinite = field;
+    return false;
   }
-  buffer.resetLineReader();
-  return count;
-}
+  // Reads every float of a group, stopping at the first that fails.
+  bool readFloats(std::initializer_list<float*> values) {
+    for (float* value : values) {
+      if (!readFloat(*value)) return false;
+    }
+    return true;
+  }
+  // The field that was not a finite number, if that was what stopped the reading.
+  const std::string& notFiniteField() const { return notFinite; }
+
+ private:
+  // Fields are separated by the blanks of the C locale.
+  bool nextField() {
+    static const char* const kBlanks = " \t\n\v\f\r";
+    const std::size_t start = line.find_first_not_of(kBlanks, position);
+    if (start == std::string::npos) return false;
+    position = std::min(line.find_first_of(kBlanks, start), line.size());
+    field.assign(line, start, position - start);
+    return true;
+  }
+
+  const std::string& line;
+  std::size_t position;
+  std::string field;
+  std::string notFinite;
+};
 
 enum class HeaderState { BeforeElements, VertexProperties, FaceProperties };
 
@@ -139,9 +203,9 @@ struct PlyLayout {
 // Reads the count after an "element ..." prefix; an empty result means success.
 std::string readElementCount(const std::string& line, const char* prefix, std::size_t linesLeft,
                              std::size_t& count) {
-  std::istringstream in(line.substr(std::strlen(prefix)));
+  NumberReader in(line, std::strlen(prefix));
   long long declared = 0;
-  if (!readInteger(in, declared) || declared < 0) {
+  if (!in.readInteger(declared) || declared < 0) {
     return std::string(prefix) + " count is not a whole number";
   }
   // Each record takes a line, so a larger count cannot be honest; refusing it here also keeps
@@ -180,48 +244,43 @@ struct PlyVertex {
   ofVec3f normal;
 };
 
-// Reads every float of a group, stopping at the first missing one.
-bool readFloats(std::istream& in, std::initializer_list<float*> values) {
-  for (float* value : values) {
-    if (!readFloat(in, *value)) return false;
-  }
-  return true;
-}
-
 std::string readVertexRecord(const std::string& line, const PlyLayout& layout, PlyVertex& vertex) {
-  std::istringstream in(line);
+  NumberReader in(line);
   ofVec3f& position = vertex.position;
-  bool complete = readFloats(in, {&position.x, &position.y}) &&
-                  (layout.positionComponents <= 2 || readFloat(in, position.z));
+  bool complete = in.readFloats({&position.x, &position.y}) &&
+                  (layout.positionComponents <= 2 || in.readFloat(position.z));
   const int colorChannels = layout.colorComponents > 0 ? layout.colorChannels() : 0;
   for (int channel = 0; complete && channel < colorChannels; ++channel) {
     if (!layout.byteColors) {
-      complete = readFloat(in, vertex.color[channel]);
+      complete = in.readFloat(vertex.color[channel]);
       continue;
     }
     long long byte = 0;
-    complete = readInteger(in, byte);
+    complete = in.readInteger(byte);
     if (complete && (byte < 0 || byte > 255)) {
       return "color value " + std::to_string(byte) + " is outside 0 to 255";
     }
     vertex.color[channel] = byte * (ofFloatColor::limit() / ofColor::limit());
   }
   complete = complete && (layout.texCoordComponents == 0 ||
-                          readFloats(in, {&vertex.texCoord.x, &vertex.texCoord.y}));
+                          in.readFloats({&vertex.texCoord.x, &vertex.texCoord.y}));
   complete = complete && (layout.normalComponents == 0 ||
-                          readFloats(in, {&vertex.normal.x, &vertex.normal.y, &vertex.normal.z}));
+                          in.readFloats({&vertex.normal.x, &vertex.normal.y, &vertex.normal.z}));
   if (complete) return "";
+  if (!in.notFiniteField().empty()) {
+    return "vertex value " + in.notFiniteField() + " is not a finite number";
+  }
   return "vertex record needs " + std::to_string(layout.vertexFieldCount()) + " numbers";
 }
 
 std::string readFaceRecord(const std::string& line, std::size_t vertexCount, ofIndexType* face) {
-  std::istringstream in(line);
+  NumberReader in(line);
   long long corners = 0;
-  if (!readInteger(in, corners)) return "face record does not start with its number of corners";
+  if (!in.readInteger(corners)) return "face record does not start with its number of corners";
   if (corners != 3) return "face not a triangle";
   for (int corner = 0; corner < 3; ++corner) {
     long long index = 0;
-    if (!readInteger(in, index)) return "face record needs three vertex indices";
+    if (!in.readInteger(index)) return "face record needs three vertex indices";
     if (index < 0 || static_cast<unsigned long long>(index) >= vertexCount) {
       return "face index " + std::to_string(index) + " is outside the " +
              std::to_string(vertexCount) + " vertices";
@@ -309,55 +368,68 @@ bool ofMesh::save(const std::string& path, bool useBinary) const {
 }
 
 bool ofMesh::load(const std::string& path) {
-  ofFile file(path, ofFile::ReadOnly, true);
-  if (!file.is_open()) {
-    ofLogError() << "can't open PLY file \"" << path << "\"";
-    return false;
+  ofBuffer file;
+  std::string problem;
+  switch (ofReadWholeFile(ofToDataPath(path), OF_MAX_BUFFER_SIZE, file, problem)) {
+    case ofFileReadStatus::CannotOpen:
+      ofLogError() << "can't open PLY file \"" << path << "\": " << problem;
+      return false;
+    case ofFileReadStatus::Refused:
+      ofLogError() << "can't read PLY file \"" << path << "\": it " << problem;
+      return false;
+    case ofFileReadStatus::Read:
+      break;
   }
-  return loadPly(ofBuffer(file));
+  return loadPly(file);
 }
 
 bool ofMesh::loadPly(const ofBuffer& source) {
-  ofBuffer lines(source);
-  const std::size_t lineCount = countLines(lines);
+  // The file is read into an empty mesh with this one's settings and the changed flags a
+  // clear() would leave; this mesh changes only when all of it was good.
+  ofMesh loaded;
+  loaded.mode = mode;
+  loaded.name = name;
+  loaded.useColors = useColors;
+  loaded.useTextures = useTextures;
+  loaded.useNormals = useNormals;
+  loaded.useIndices = useIndices;
+  loaded.vertsChanged = vertsChanged || !vertices.empty();
+  loaded.colorsChanged = colorsChanged || !colors.empty();
+  loaded.normalsChanged = normalsChanged || !normals.empty();
+  loaded.texCoordsChanged = texCoordsChanged || !texCoords.empty();
+  loaded.indicesChanged = indicesChanged || !indices.empty();
 
-  // The file is read into a cleared copy; this mesh changes only when all of it was good.
-  ofMesh loaded(*this);
-  loaded.clear();
-
-  std::size_t lineNumber = 1;
-  std::string line = lines.getFirstLine();
+  LineCursor lines(source);
   auto fail = [&](const std::string& message) {
-    ofLogError() << lineNumber << ":" << message;
-    ofLogError() << "\"" << line << "\"";
+    ofLogError() << lines.lineNumber() << ":" << message;
+    ofLogError() << "\"" << lines.line() << "\"";
     return false;
   };
-  auto nextLine = [&]() {
-    line = lines.getNextLine();
-    ++lineNumber;
-  };
 
-  if (line != "ply") return fail("wrong format, expecting 'ply'");
-  nextLine();
-  if (line != "format ascii 1.0") return fail("wrong format, expecting 'format ascii 1.0'");
+  lines.next();
+  if (lines.line() != "ply") return fail("wrong format, expecting 'ply'");
+  lines.next();
+  if (lines.line() != "format ascii 1.0") return fail("wrong format, expecting 'format ascii 1.0'");
 
   PlyLayout layout;
   HeaderState state = HeaderState::BeforeElements;
   for (;;) {
-    if (lines.isLastLine()) return fail("file ends before 'end_header'");
-    nextLine();
-    const std::size_t linesLeft = lineCount > lineNumber ? lineCount - lineNumber : 0;
+    if (lines.atEnd()) return fail("file ends before 'end_header'");
+    lines.next();
+    const std::string& line = lines.line();
     if (startsWith(line, "comment")) continue;
 
     if (startsWith(line, "element vertex") && state != HeaderState::VertexProperties) {
       if (layout.vertexDeclared) return fail("element vertex declared twice");
-      std::string error = readElementCount(line, "element vertex", linesLeft, layout.vertexCount);
+      std::string error =
+          readElementCount(line, "element vertex", lines.linesLeft(), layout.vertexCount);
       if (!error.empty()) return fail(error);
       layout.vertexDeclared = true;
       state = HeaderState::VertexProperties;
     } else if (startsWith(line, "element face") && state != HeaderState::FaceProperties) {
       if (layout.faceDeclared) return fail("element face declared twice");
-      std::string error = readElementCount(line, "element face", linesLeft, layout.faceCount);
+      std::string error =
+          readElementCount(line, "element face", lines.linesLeft(), layout.faceCount);
       if (!error.empty()) return fail(error);
       layout.faceDeclared = true;
       layout.facesFirst = !layout.vertexDeclared;
@@ -380,45 +452,51 @@ bool ofMesh::loadPly(const ofBuffer& source) {
                 std::to_string(layout.normalComponents) + " expecting 3");
   }
 
-  // Sized only now that every count is known to fit the file.
-  if (layout.vertexDeclared) {
-    loaded.vertices.assign(layout.vertexCount, ofVec3f(0, 0, 0));
-    loaded.vertsChanged = true;
-  }
-  if (layout.colorComponents > 0) {
-    loaded.colors.assign(layout.vertexCount, ofFloatColor());
-    loaded.colorsChanged = true;
-  }
-  if (layout.texCoordComponents > 0) {
-    loaded.texCoords.assign(layout.vertexCount, ofVec2f(0, 0));
-    loaded.texCoordsChanged = true;
-  }
-  if (layout.normalComponents > 0) {
-    loaded.normals.assign(layout.vertexCount, ofVec3f(0, 0, 0));
-    loaded.normalsChanged = true;
-  }
-  if (layout.faceDeclared) {
-    loaded.indices.assign(layout.faceCount * 3, 0);
-    loaded.indicesChanged = true;
+  // Sized only now that every count is known to fit the file; the file may still describe more
+  // than memory holds.
+  try {
+    if (layout.vertexDeclared) {
+      loaded.vertices.assign(layout.vertexCount, ofVec3f(0, 0, 0));
+      loaded.vertsChanged = true;
+    }
+    if (layout.colorComponents > 0) {
+      loaded.colors.assign(layout.vertexCount, ofFloatColor());
+      loaded.colorsChanged = true;
+    }
+    if (layout.texCoordComponents > 0) {
+      loaded.texCoords.assign(layout.vertexCount, ofVec2f(0, 0));
+      loaded.texCoordsChanged = true;
+    }
+    if (layout.normalComponents > 0) {
+      loaded.normals.assign(layout.vertexCount, ofVec3f(0, 0, 0));
+      loaded.normalsChanged = true;
+    }
+    if (layout.faceDeclared) {
+      loaded.indices.assign(layout.faceCount * 3, 0);
+      loaded.indicesChanged = true;
+    }
+  } catch (const std::bad_alloc&) {
+    return fail("not enough memory for " + std::to_string(layout.vertexCount) + " vertices and " +
+                std::to_string(layout.faceCount) + " faces");
   }
   if (loaded.vertices.empty()) ofLogWarning() << "mesh without vertices";
 
   for (bool readingFaces : {layout.facesFirst, !layout.facesFirst}) {
     const std::size_t count = readingFaces ? layout.faceCount : layout.vertexCount;
     for (std::size_t record = 0; record < count; ++record) {
-      if (lines.isLastLine()) {
+      if (lines.atEnd()) {
         return fail("file ends after " + std::to_string(record) + " of " + std::to_string(count) +
                     (readingFaces ? " face records" : " vertex records"));
       }
-      nextLine();
+      lines.next();
       if (readingFaces) {
         std::string error =
-            readFaceRecord(line, loaded.vertices.size(), &loaded.indices[record * 3]);
+            readFaceRecord(lines.line(), loaded.vertices.size(), &loaded.indices[record * 3]);
         if (!error.empty()) return fail(error);
         continue;
       }
       PlyVertex vertex;
-      std::string error = readVertexRecord(line, layout, vertex);
+      std::string error = readVertexRecord(lines.line(), layout, vertex);
       if (!error.empty()) return fail(error);
       loaded.vertices[record] = vertex.position;
       if (layout.colorComponents > 0) loaded.colors[record] = vertex.color;
@@ -427,6 +505,6 @@ bool ofMesh::loadPly(const ofBuffer& source) {
     }
   }
 
-  *this = loaded;
+  *this = std::move(loaded);
   return true;
 }

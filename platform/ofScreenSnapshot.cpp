@@ -28,8 +28,24 @@ bool ofScreenSnapshot::enable() {
   const char* path =
       pathFromProgram.empty() ? std::getenv("LEDGLOW_SNAPSHOT") : pathFromProgram.c_str();
   if (path == nullptr || *path == '\0') return false;
-  // Relative to where the program was started, not to its data folder.
-  snapshotPath = path[0] == '/' ? path : ofFilePath::getCurrentWorkingDirectory() + path;
+  // Relative to where the program was started, not to its data folder. Without a usable path
+  // the program runs on without snapshots.
+  std::string resolved = path;
+  if (path[0] != '/') {
+    const std::string workingDirectory = ofFilePath::getCurrentWorkingDirectory();
+    if (workingDirectory.empty()) {
+      ofLogError("ofAppEGLWindow") << "snapshots are off: LEDGLOW_SNAPSHOT is relative and the "
+                                      "working directory cannot be found";
+      return false;
+    }
+    resolved = workingDirectory + path;
+  }
+  std::string problem;
+  if (!ofFilePath::fitsSystemLimits(resolved, &problem)) {
+    ofLogError("ofAppEGLWindow") << "snapshots are off: the path in LEDGLOW_SNAPSHOT " << problem;
+    return false;
+  }
+  snapshotPath = resolved;
   std::signal(SIGUSR1, requestSnapshot);
   ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath << " at exit and on SIGUSR1";
   return true;

@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ pkg-config libpoco-dev libegl-dev libgles-dev li
           libx11-dev libudev-dev libdrm-dev libgbm-dev libfreeimage-dev libcli11-dev)
 for arg in "$@"; do
   case "$arg" in
-    --tests) packages+=(libgtest-dev xvfb xauth x11-utils xdotool clang libclang-rt-dev
+    --tests) packages+=(libgtest-dev zlib1g-dev xvfb xauth x11-utils xdotool clang libclang-rt-dev
                         qemu-system-x86 udev kmod cpio xz-utils make) ;;
     --arm) arm=1
            # libpoco-dev:armhf cannot be installed beside the native one: run-arm-tests.sh

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build, then an AddressSanitizer +
-# UndefinedBehaviorSanitizer build; then fuzzes the PLY reader for a bounded time in a sanitizer
-# build, and cross-builds for 32-bit ARM to run the unit suite under qemu-user.
+# UndefinedBehaviorSanitizer build; then fuzzes the PLY reader and the image loader for a bounded
+# time in a sanitizer build, and cross-builds for 32-bit ARM to run the unit suite under qemu-user.
 # Fails when any of them fails. LEDGLOW_SKIP_ARM=1 or LEDGLOW_SKIP_FUZZ=1 leave those out.
 set -uo pipefail
 cd "$(dirname "$0")/.."

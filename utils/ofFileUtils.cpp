@@ -1,14 +1,71 @@
 #include "ofFileUtils.h"
 
+#include <Poco/Exception.h>
 #include <Poco/Path.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <istream>
+#include <new>
 #include <ostream>
 
 #include "ofLog.h"
 #include "ofUtils.h"
+
+namespace {
+
+// Closes the descriptor it owns.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd(fd) {}
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  int get() const { return fd; }
+  // Closes now; false when closing reported an error (a write may fail only then).
+  bool close() {
+    const int closing = fd;
+    fd = -1;
+    return ::close(closing) == 0;
+  }
+
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+ private:
+  int fd;
+};
+
+std::string systemError() { return std::strerror(errno); }
+
+bool writeFully(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// A name for a new file beside `name` in `folder`, hidden, that no other writer picks: the
+// process id and a counter keep apart writers in other processes and threads.
+std::string temporaryName(const std::string& folder, const std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  const std::string suffix = "." + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  // Every component stays within NAME_MAX, however long the target's name.
+  const std::size_t room = NAME_MAX - 1 - suffix.size();
+  return folder + "." + name.substr(0, room) + suffix;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // ofBuffer
@@ -52,6 +109,11 @@ void ofBuffer::append(const char* data, unsigned int size) {
   buffer.insert(buffer.end() - 1, data, data + size);
 }
 
+void ofBuffer::allocate(std::size_t size) {
+  buffer.resize(size + 1);
+  buffer[size] = '\0';
+}
+
 bool ofBuffer::writeTo(std::ostream& stream) const {
   if (stream.bad()) return false;
   stream.write(buffer.data(), size());
@@ -77,17 +139,24 @@ std::string ofBuffer::getFirstLine() {
 }
 
 std::string ofBuffer::getNextLine() {
-  const int end = static_cast<int>(size());
-  if (end == 0 || nextLinePos >= end) return "";
-  int pos = nextLinePos;
-  while (pos < end && buffer[pos] != '\n' && buffer[pos] != '\r') pos++;
-  std::string line(buffer.data() + nextLinePos, buffer.data() + pos);
-  if (pos < end) {
-    if (buffer[pos] == '\r' && pos + 1 < end && buffer[pos + 1] == '\n') pos++;
-    pos++;
-  }
-  nextLinePos = pos;
+  if (size() == 0 || nextLinePos >= static_cast<int>(size())) return "";
+  std::size_t lineEnd = 0;
+  const std::size_t next = nextLineStart(static_cast<std::size_t>(nextLinePos), lineEnd);
+  std::string line(buffer.data() + nextLinePos, buffer.data() + lineEnd);
+  nextLinePos = static_cast<int>(next);
   return line;
+}
+
+std::size_t ofBuffer::nextLineStart(std::size_t pos, std::size_t& lineEnd) const {
+  const std::size_t end = size();
+  pos = std::min(pos, end);
+  const char* data = buffer.data();
+  const char* found =
+      std::find_if(data + pos, data + end, [](char c) { return c == '\n' || c == '\r'; });
+  lineEnd = static_cast<std::size_t>(found - data);
+  if (lineEnd == end) return end;
+  if (*found == '\r' && lineEnd + 1 < end && found[1] == '\n') return lineEnd + 2;
+  return lineEnd + 1;
 }
 
 bool ofBuffer::isLastLine() const { return nextLinePos == static_cast<int>(size()); }
@@ -104,11 +173,15 @@ std::istream& operator>>(std::istream& stream, ofBuffer& buffer) {
   return stream;
 }
 
-ofBuffer ofBufferFromFile(const std::string& path, bool binary) {
-  std::ios_base::openmode mode = std::ios::in;
-  if (binary) mode |= std::ios::binary;
-  std::ifstream stream(ofToDataPath(path, true).c_str(), mode);
-  ofBuffer buffer(stream);
+// Text and binary reads deliver the same bytes on this platform.
+ofBuffer ofBufferFromFile(const std::string& path, bool) {
+  const std::string file = ofToDataPath(path, true);
+  ofBuffer buffer;
+  std::string problem;
+  // A file that cannot be opened is left to the caller to report, in its own words.
+  if (ofReadWholeFile(file, OF_MAX_TEXT_FILE_SIZE, buffer, problem) == ofFileReadStatus::Refused) {
+    ofLogError("ofBufferFromFile") << "\"" << file << "\" " << problem << "; not read";
+  }
   return buffer;
 }
 
@@ -117,6 +190,119 @@ bool ofBufferToFile(const std::string& path, ofBuffer& buffer, bool binary) {
   if (binary) mode |= std::ios::binary;
   std::ofstream stream(ofToDataPath(path, true).c_str(), mode);
   return buffer.writeTo(stream);
+}
+
+ofFileReadStatus ofReadWholeFile(const std::string& path, std::size_t maxSize, ofBuffer& buffer,
+                                 std::string& problem) {
+  maxSize = std::min(maxSize, OF_MAX_BUFFER_SIZE);
+  // Non-blocking, so that opening a pipe does not wait for a writer.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status;
+  if (file.get() < 0 || fstat(file.get(), &status) != 0) {
+    problem = systemError();
+    return ofFileReadStatus::CannotOpen;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    problem = "is not a regular file";
+    return ofFileReadStatus::Refused;
+  }
+  const std::string tooLarge = "is larger than the limit of " + std::to_string(maxSize) + " bytes";
+  if (static_cast<std::uintmax_t>(status.st_size) > maxSize) {
+    problem = tooLarge;
+    return ofFileReadStatus::Refused;
+  }
+
+  // The size is only a first guess: the file may grow or shrink while it is read, and some
+  // (those under /proc) report none. One byte more than expected tells that it grew.
+  ofBuffer contents;
+  std::size_t got = 0;
+  try {
+    contents.allocate(static_cast<std::size_t>(status.st_size) + 1);
+    for (;;) {
+      if (got == contents.size()) {
+        if (got > maxSize) break;
+        contents.allocate(std::min(std::max<std::size_t>(got * 2, 4096), maxSize + 1));
+      }
+      const ssize_t read =
+          ::read(file.get(), contents.getBinaryBuffer() + got, contents.size() - got);
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) {
+        problem = "could not be read: " + systemError();
+        return ofFileReadStatus::Refused;
+      }
+      if (read == 0) break;
+      got += static_cast<std::size_t>(read);
+    }
+  } catch (const std::bad_alloc&) {
+    problem = "does not fit in memory";
+    return ofFileReadStatus::Refused;
+  }
+  if (got > maxSize) {
+    problem = tooLarge;
+    return ofFileReadStatus::Refused;
+  }
+  contents.allocate(got);
+  buffer = std::move(contents);
+  return ofFileReadStatus::Read;
+}
+
+bool ofReplaceFile(const std::string& path, const char* data, std::size_t size,
+                   std::string& problem) {
+  // The file itself is replaced, also when path is a link to it; a device (such as /dev/full)
+  // is never replaced by a file.
+  std::string target = path;
+  struct stat existing;
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) {
+    problem = systemError();
+    return false;
+  }
+  if (exists) {
+    if (!S_ISREG(existing.st_mode)) {
+      problem = "is not a regular file";
+      return false;
+    }
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+      problem = systemError();
+      return false;
+    }
+    target = resolved;
+    std::free(resolved);
+  }
+
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = target.substr(folder.size());
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
+    temporary = temporaryName(folder, name);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    problem = "cannot create a temporary file beside it: " + systemError();
+    return false;
+  }
+  FileDescriptor file(fd);
+  if (exists) fchmod(fd, existing.st_mode & 07777);  // a replaced file keeps its permissions
+
+  bool written = writeFully(fd, data, size) && fsync(fd) == 0;
+  std::string failure = written ? "" : "writing failed: " + systemError();
+  if (!file.close() && written) {
+    written = false;
+    failure = "closing failed: " + systemError();
+  }
+  if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    written = false;
+    failure = "renaming the temporary file over it failed: " + systemError();
+  }
+  if (!written) {
+    ::unlink(temporary.c_str());
+    problem = failure;
+  }
+  return written;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -136,9 +322,25 @@ std::string ofFilePath::getCurrentExeDir() {
   return getEnclosingDirectory(getCurrentExePath(), false);
 }
 
+namespace {
+// Poco::Path throws where the system fails it (a working directory that was removed, a home
+// folder for "~" that cannot be found); here that becomes an error line and an empty answer.
+template <typename Query>
+std::string askPoco(const char* helper, const std::string& path, Query query) {
+  try {
+    return query();
+  } catch (const Poco::Exception& exception) {
+    ofLogError("ofFilePath") << helper << (path.empty() ? "" : " of \"" + path + "\"") << ": "
+                             << exception.displayText();
+    return "";
+  }
+}
+}  // namespace
+
 std::string ofFilePath::getEnclosingDirectory(const std::string& path, bool bRelativeToData) {
-  std::string resolved = bRelativeToData ? ofToDataPath(path) : path;
-  return Poco::Path(resolved).parent().toString();
+  const std::string resolved = bRelativeToData ? ofToDataPath(path) : path;
+  return askPoco("getEnclosingDirectory", resolved,
+                 [&] { return Poco::Path(resolved).parent().toString(); });
 }
 
 std::string ofFilePath::join(const std::string& path1, const std::string& path2) {
@@ -160,21 +362,41 @@ std::string ofFilePath::addTrailingSlash(const std::string& path) {
   return path;
 }
 
-std::string ofFilePath::getCurrentWorkingDirectory() { return Poco::Path::current(); }
+std::string ofFilePath::getCurrentWorkingDirectory() {
+  return askPoco("getCurrentWorkingDirectory", "", [] { return Poco::Path::current(); });
+}
 
 std::string ofFilePath::getFileName(const std::string& path) {
-  return Poco::Path(path).getFileName();
+  return askPoco("getFileName", path, [&] { return Poco::Path(path).getFileName(); });
 }
 
 std::string ofFilePath::getFileExt(const std::string& path) {
-  return Poco::Path(path).getExtension();
+  return askPoco("getFileExt", path, [&] { return Poco::Path(path).getExtension(); });
 }
 
 std::string ofFilePath::getBaseName(const std::string& path) {
-  return Poco::Path(path).getBaseName();
+  return askPoco("getBaseName", path, [&] { return Poco::Path(path).getBaseName(); });
 }
 
 bool ofFilePath::isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+bool ofFilePath::fitsSystemLimits(const std::string& path, std::string* problem) {
+  std::string found;
+  if (path.size() >= PATH_MAX) {
+    found = "is " + std::to_string(path.size()) + " characters long; PATH_MAX allows " +
+            std::to_string(PATH_MAX - 1);
+  }
+  for (std::size_t start = 0; found.empty() && start < path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    if (slash - start > NAME_MAX) {
+      found = "has a component of " + std::to_string(slash - start) +
+              " characters; NAME_MAX allows " + std::to_string(NAME_MAX);
+    }
+    start = slash + 1;
+  }
+  if (problem != nullptr) *problem = found;
+  return found.empty();
+}
 
 // ---------------------------------------------------------------------------------------------
 // ofFile

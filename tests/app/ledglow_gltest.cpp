@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,28 +15,6 @@
 #include "X11TestLock.h"
 
 namespace {
-
-const char* const kOriginal = "<the shipped file>";
-
-// A copy of the program in `folder` with data files of our choosing beside it: kOriginal
-// copies the shipped file, nullptr leaves the file out, anything else is written as its
-// content. Returns the copy's path.
-std::string installCopy(const TempFolder& folder, const char* vertex, const char* fragment) {
-  namespace fs = std::filesystem;
-  fs::create_directory(folder / "data");
-  fs::copy_file(ledglowBinary(), folder / "ledglow");
-  auto place = [&](const char* content, const std::string& file) {
-    const std::string target = folder / ("data/" + file);
-    if (content == kOriginal) {
-      fs::copy_file(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, target);
-    } else if (content != nullptr) {
-      folder.write("data/" + file, content);
-    }
-  };
-  place(vertex, "LEDs.vert");
-  place(fragment, "LEDs.frag");
-  return folder / "ledglow";
-}
 
 // Runs the program headless with a snapshot file until it has drawn two frames (the first frame's
 // update runs before any program was begun), then signals it.
@@ -205,7 +182,7 @@ TEST(Ledglow, BadFragmentShaderIsLoggedAndTheDisplayKeepsRunning) {
   };
   for (const Case& c : cases) {
     TempFolder folder(std::string("ledglow_") + c.name);
-    const std::string binary = installCopy(folder, kOriginal, c.fragment);
+    const std::string binary = installCopy(folder, kShippedFile, c.fragment);
     ChildResult result = runHeadless(binary, binary + ".png", SIGTERM);
     ASSERT_TRUE(result.exited) << c.name << "\n" << result.output;
     EXPECT_EQ(result.exitStatus, 0) << c.name;

@@ -1,20 +1,29 @@
 // ofMesh PLY writing and reading: exact output, round trips, and the refusal of malformed files
-// with the mesh left as it was.
+// (non-finite numbers included), of files that are not regular and of meshes beyond memory,
+// with the mesh left as it was; the reader's memory against the file's size.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "AddressSpaceLimit.h"
+#include "ChildProcess.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "ofFileUtils.h"
 #include "ofMesh.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -302,6 +311,81 @@ TEST(ofMeshPlyTest, MissingFileIsReportedAndMeshKept) {
   expectSameMesh(mesh, before);
 }
 
+// A device never ends and a pipe may block: each load runs in a child with a time limit.
+TEST(ofMeshPlyTest, FilesThatAreNotRegularAreRefused) {
+  TempFolder folder("ofMeshPly_special");
+  ASSERT_EQ(mkfifo((folder / "pipe.ply").c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), folder / "pipe.ply", folder.path()}) {
+    const ChildResult result = runInChild(
+        [&] {
+          ofMesh mesh = distinctiveMesh();
+          const bool loaded = mesh.load(path);
+          std::cout << "loaded " << loaded << " vertices " << mesh.getNumVertices() << std::endl;
+        },
+        10);
+    ASSERT_TRUE(result.exited) << path << (result.timedOut ? ": timed out" : "");
+    EXPECT_TRUE(result.has("loaded 0 vertices 2")) << path << "\n" << result.output;
+    EXPECT_TRUE(
+        result.has("[error] can't read PLY file \"" + path + "\": it is not a regular file"))
+        << path << "\n"
+        << result.output;
+  }
+}
+
+// A vertex of three seven-digit numbers takes 27 bytes of file and 12 of mesh. The reader holds
+// the file once, and the mesh: well within two and a half times the file, which a reader that
+// copies the file again exceeds.
+TEST(ofMeshPlyTest, LargeFileLoadsWithinTwoAndAHalfTimesItsSize) {
+  if (!canLimitAddressSpace()) GTEST_SKIP() << "address space limits do not work here";
+  TempFolder folder("ofMeshPly_large");
+  const std::size_t vertexCount = 1200000;
+  {
+    std::ofstream out(folder / "large.ply", std::ios::binary);
+    out << kHead << "element vertex " << vertexCount
+        << "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    for (std::size_t i = 0; i < vertexCount; ++i) out << "0.123456 0.234567 0.345678\n";
+  }
+  const std::size_t fileSize = fs::file_size(folder / "large.ply");
+  const ChildResult result = runInChild([&] {
+    if (!limitAddressSpace(fileSize * 5 / 2)) _exit(77);
+    ofMesh mesh;
+    const bool loaded = mesh.load(folder / "large.ply");
+    std::cout << "loaded " << loaded << " vertices " << mesh.getNumVertices() << std::endl;
+  });
+  ASSERT_TRUE(result.exited) << "signal " << result.termSignal << "\n" << result.output;
+  if (result.exitStatus == 77) GTEST_SKIP() << "the address space limit does not hold here";
+  EXPECT_TRUE(result.has("loaded 1 vertices " + std::to_string(vertexCount))) << result.output;
+}
+
+// Declared lists far larger than the file (a short line per vertex, but colours, texture
+// coordinates and normals for each) are allocated before the records are read: when memory
+// runs out, the load fails with a line that says so and the mesh stays as it was.
+TEST(ofMeshPlyTest, MeshBeyondMemoryIsReportedAndMeshKept) {
+  if (!canLimitAddressSpace()) GTEST_SKIP() << "address space limits do not work here";
+  const std::size_t vertexCount = 4000000;
+  std::string file = kHead + "element vertex " + std::to_string(vertexCount) +
+                     "\nproperty float x\nproperty float y\nproperty float r\n"
+                     "property float g\nproperty float b\nproperty float u\nproperty float v\n"
+                     "property float nx\nproperty float ny\nproperty float nz\nend_header\n";
+  file.reserve(file.size() + 2 * vertexCount);
+  for (std::size_t i = 0; i < vertexCount; ++i) file += "0\n";
+  const ofBuffer ply(file);
+  file.clear();
+  file.shrink_to_fit();
+  const ChildResult result = runInChild([&] {
+    // The lists need 48 bytes a vertex, 192 MB in all.
+    if (!limitAddressSpace(100u << 20)) _exit(77);
+    ofMesh mesh = distinctiveMesh();
+    const bool loaded = mesh.loadPly(ply);
+    std::cout << "loaded " << loaded << " vertices " << mesh.getNumVertices() << std::endl;
+  });
+  ASSERT_TRUE(result.exited) << "signal " << result.termSignal << "\n" << result.output;
+  if (result.exitStatus == 77) GTEST_SKIP() << "the address space limit does not hold here";
+  EXPECT_TRUE(result.has("loaded 0 vertices 2")) << result.output;
+  EXPECT_TRUE(result.has("[error] 14:not enough memory for 4000000 vertices and 0 faces"))
+      << result.output;
+}
+
 struct MalformedFile {
   const char* name;
   std::string text;
@@ -389,6 +473,22 @@ const std::vector<MalformedFile> kMalformedFiles = {
      kHead + "element vertex 1\nproperty float x\nproperty float y\nproperty uchar red\n"
              "property uchar green\nproperty uchar blue\nend_header\n0 0 10 300 20\n",
      10, "color value 300 is outside 0 to 255", "0 0 10 300 20"},
+    {"vertex value beyond float", kHead + kTriangleHeader + "0 0 0\n1e999 0 0\n0 1 0\n3 0 1 2\n",
+     11, "vertex value 1e999 is not a finite number", "1e999 0 0"},
+    {"nan and infinities", kHead + kTriangleHeader + "nan inf -inf\n1 0 0\n0 1 0\n3 0 1 2\n", 10,
+     "vertex value nan is not a finite number", "nan inf -inf"},
+    {"infinite float colour",
+     kHead + "element vertex 1\nproperty float x\nproperty float y\nproperty float r\n"
+             "property float g\nproperty float b\nend_header\n0 0 1 -infinity 0\n",
+     10, "vertex value -infinity is not a finite number", "0 0 1 -infinity 0"},
+    {"infinite texture coordinate",
+     kHead + "element vertex 1\nproperty float x\nproperty float y\nproperty float u\n"
+             "property float v\nend_header\n0 0 0.5 INF\n",
+     9, "vertex value INF is not a finite number", "0 0 0.5 INF"},
+    {"normal beyond float",
+     kHead + "element vertex 1\nproperty float x\nproperty float y\nproperty float nx\n"
+             "property float ny\nproperty float nz\nend_header\n0 0 0 -4e38 1\n",
+     10, "vertex value -4e38 is not a finite number", "0 0 0 -4e38 1"},
     {"vertex element declared twice",
      kHead + "element vertex 1\nproperty float x\nelement face 0\n"
              "property list uchar int vertex_indices\nelement vertex 1\nend_header\n0 0\n0 0\n",

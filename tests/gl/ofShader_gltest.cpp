@@ -15,6 +15,7 @@
 #include "GLTestContext.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "ofFileUtils.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
 #include "ofMatrix4x4.h"
@@ -60,6 +61,8 @@ class ShaderTest : public ::testing::Test {
     writeFile("broken.frag", kBrokenFragmentSource);
     writeFile("empty.frag", "");
     writeFile("nomain.vert", kVertexWithoutMain);
+    std::filesystem::create_symlink("/dev/zero", path("endless.frag"));
+    std::filesystem::resize_file(dir.write("huge.frag", ""), OF_MAX_TEXT_FILE_SIZE + 1);
     // Earlier tests ran in other contexts: a program name left there means nothing here.
     ofShader::activeProgram = 0;
     ofShader::prevActiveProgram = 0;
@@ -140,6 +143,7 @@ const char* const kProgramReports = "[error] Shader program reports:\n";
 struct FragmentFailure {
   const char* file;
   std::vector<std::string> expectedPrefixes;  // of the error lines, in order
+  const char* reason = nullptr;  // the file reader's own error line, when it refused the file
 };
 
 class FragmentFailureTest : public ShaderTest,
@@ -163,6 +167,11 @@ TEST_P(FragmentFailureTest, LogsTheFailureAndLinksTheOtherStage) {
     EXPECT_TRUE(startsWith(errors[i], failure.expectedPrefixes[i])) << errors[i];
   }
   EXPECT_TRUE(log.contains("[verbose] Attaching shader of type GL_VERTEX_SHADER"));
+  if (failure.reason != nullptr) {
+    EXPECT_TRUE(
+        log.contains("[ofBufferFromFile:error] \"" + path(failure.file) + "\" " + failure.reason))
+        << log.text();
+  }
 }
 
 std::string failureName(const ::testing::TestParamInfo<FragmentFailure>& info) {
@@ -178,6 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FragmentFailure{"missing.frag", {kFileUnreadable, kLinkFailed, kProgramReports}},
         FragmentFailure{"empty.frag", {kFileUnreadable, kLinkFailed, kProgramReports}},
+        FragmentFailure{"endless.frag",
+                        {kFileUnreadable, kLinkFailed, kProgramReports},
+                        "is not a regular file; not read"},
+        FragmentFailure{"huge.frag",
+                        {kFileUnreadable, kLinkFailed, kProgramReports},
+                        "is larger than the limit of 4194304 bytes; not read"},
         FragmentFailure{
             "broken.frag",
             {"[error] GL_FRAGMENT_SHADER shader failed to compile",

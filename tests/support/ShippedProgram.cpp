@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+
+#include "TempFolder.h"
+
 const char* const kLedglowReady = "FRAMEBUFFER_COMPLETE - OK";
+const char* const kShippedFile = "<the shipped file>";
 
 const std::string& ledglowBinary() {
   static const std::string binary = LEDGLOW_BINARY;
@@ -19,6 +24,23 @@ std::vector<std::string> offscreenEnvironment(std::vector<std::string> more) {
 std::vector<std::string> x11Environment(std::vector<std::string> more) {
   more.insert(more.begin(), "LEDGLOW_DISPLAY=x11");
   return more;
+}
+
+std::string installCopy(const TempFolder& folder, const char* vertex, const char* fragment) {
+  namespace fs = std::filesystem;
+  fs::create_directory(folder / "data");
+  fs::copy_file(ledglowBinary(), folder / "ledglow");
+  auto place = [&](const char* content, const std::string& file) {
+    const std::string target = folder / ("data/" + file);
+    if (content == kShippedFile) {
+      fs::copy_file(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, target);
+    } else if (content != nullptr) {
+      folder.write("data/" + file, content);
+    }
+  };
+  place(vertex, "LEDs.vert");
+  place(fragment, "LEDs.frag");
+  return folder / "ledglow";
 }
 
 bool waitForAFrame(ChildProcess& child, double seconds) {

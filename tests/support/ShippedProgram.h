@@ -1,6 +1,6 @@
 // ShippedProgram: what whole-program tests share when they run the built ledglow binary: its
-// path, the line that says its display is ready, frames proved by snapshots, and finding lines
-// in what it wrote.
+// path, copies of it with data files of the test's choosing, the line that says its display is
+// ready, frames proved by snapshots, and finding lines in what it wrote.
 #pragma once
 
 #include <string>
@@ -8,8 +8,17 @@
 
 #include "ChildProcess.h"
 
+class TempFolder;
+
 // The built program, with its data folder beside it.
 const std::string& ledglowBinary();
+
+// For installCopy: copy the shipped data file.
+extern const char* const kShippedFile;
+// A copy of the program in `folder` with data files of our choosing beside it (in folder/data):
+// kShippedFile copies the shipped file, nullptr leaves the file out, anything else is written
+// as its content. Returns the copy's path.
+std::string installCopy(const TempFolder& folder, const char* vertex, const char* fragment);
 // Logged once the application's framebuffer is ready: set-up is over and frames follow.
 extern const char* const kLedglowReady;
 
