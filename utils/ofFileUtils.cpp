@@ -16,31 +16,10 @@
 #include <ostream>
 
 #include "ofLog.h"
+#include "ofUniqueFd.h"
 #include "ofUtils.h"
 
 namespace {
-
-// Closes the descriptor it owns.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd(fd) {}
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  int get() const { return fd; }
-  // Closes now; false when closing reported an error (a write may fail only then).
-  bool close() {
-    const int closing = fd;
-    fd = -1;
-    return ::close(closing) == 0;
-  }
-
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
- private:
-  int fd;
-};
 
 std::string systemError() { return std::strerror(errno); }
 
@@ -196,7 +175,7 @@ ofFileReadStatus ofReadWholeFile(const std::string& path, std::size_t maxSize, o
                                  std::string& problem) {
   maxSize = std::min(maxSize, OF_MAX_BUFFER_SIZE);
   // Non-blocking, so that opening a pipe does not wait for a writer.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ofUniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status;
   if (file.get() < 0 || fstat(file.get(), &status) != 0) {
     problem = systemError();
@@ -285,7 +264,7 @@ bool ofReplaceFile(const std::string& path, const char* data, std::size_t size,
     problem = "cannot create a temporary file beside it: " + systemError();
     return false;
   }
-  FileDescriptor file(fd);
+  ofUniqueFd file(fd);
   if (exists) fchmod(fd, existing.st_mode & 07777);  // a replaced file keeps its permissions
 
   bool written = writeFully(fd, data, size) && fsync(fd) == 0;

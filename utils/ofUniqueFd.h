@@ -27,6 +27,8 @@ class ofUniqueFd {
   }
   // Gives the descriptor up without closing it.
   int release() { return std::exchange(fd, -1); }
+  // Closes now; false when closing reported an error (a write may fail only then).
+  bool close() { return ::close(release()) == 0; }
 
   ofUniqueFd(const ofUniqueFd&) = delete;
   ofUniqueFd& operator=(const ofUniqueFd&) = delete;
