@@ -50,8 +50,8 @@ class ofCoreEvents {
   ofEvent<ofMouseEventArgs> mousePressed;
   ofEvent<ofMouseEventArgs> mouseReleased;
 
-  ofEvent<ofMessage> messageEvent;
-  ofEvent<ofDragInfo> fileDragEvent;
+  ofEvent<ofMessage> gotMessage;
+  ofEvent<ofDragInfo> dragEvent;
 };
 
 // The single event set: created on first use, never destroyed (listeners may run at exit).

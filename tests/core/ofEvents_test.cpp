@@ -204,3 +204,21 @@ TEST_F(EventsTest, EscapeOnlyNotifiesWhenEscapeQuitsIsOff) {
   EXPECT_EQ(result.exitStatus, 5);
   EXPECT_TRUE(result.has("still running"));
 }
+
+TEST_F(EventsTest, MessagesAndDropsReachTheirEvents) {
+  struct Receiver {
+    std::vector<std::string> got;
+    void onMessage(ofMessage& message) { got.push_back("message " + message.message); }
+    void onDrag(ofDragInfo& drop) { got.push_back("drop " + drop.files.at(0)); }
+  };
+  Receiver receiver;
+  ofAddListener(ofEvents().gotMessage, &receiver, &Receiver::onMessage);
+  ofAddListener(ofEvents().dragEvent, &receiver, &Receiver::onDrag);
+  ofSendMessage("hello");
+  ofDragInfo drop;
+  drop.files = {"picture.png"};
+  ofNotifyDragEvent(drop);
+  EXPECT_EQ(receiver.got, (std::vector<std::string>{"message hello", "drop picture.png"}));
+  ofRemoveListener(ofEvents().gotMessage, &receiver, &Receiver::onMessage);
+  ofRemoveListener(ofEvents().dragEvent, &receiver, &Receiver::onDrag);
+}
