@@ -3,10 +3,12 @@
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
+#include "ofSignalHandler.h"
 #include "testApp.h"
 
 int main() {
   ofSetLogLevel(OF_LOG_VERBOSE);
+  ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   ofSetupOpenGL(1280, 720, OF_WINDOW);
   ofRunApp(new testApp());

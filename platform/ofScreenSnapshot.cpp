@@ -3,21 +3,17 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 #include "ofFileUtils.h"
 #include "ofImage.h"
 #include "ofLog.h"
+#include "ofSignalHandler.h"
 
 namespace {
 
 std::string snapshotPath;
-std::atomic<bool> snapshotPending{false};
-
-void requestSnapshot(int) { snapshotPending = true; }
 
 }  // namespace
 
@@ -26,14 +22,14 @@ bool ofScreenSnapshot::enable() {
   if (path == nullptr || *path == '\0') return false;
   // Relative to where the program was started, not to its data folder.
   snapshotPath = path[0] == '/' ? path : ofFilePath::getCurrentWorkingDirectory() + path;
-  std::signal(SIGUSR1, requestSnapshot);
+  ofEnableSnapshotRequests();
   ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath << " at exit and on SIGUSR1";
   return true;
 }
 
 bool ofScreenSnapshot::enabled() { return !snapshotPath.empty(); }
 
-bool ofScreenSnapshot::requested() { return snapshotPending.exchange(false); }
+bool ofScreenSnapshot::requested() { return ofSnapshotRequested(); }
 
 bool ofScreenSnapshot::writeFromGL(int width, int height) {
   if (!enabled() || width <= 0 || height <= 0) return false;
