@@ -17,6 +17,7 @@
 
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
+#include "ofEmergencyRestore.h"
 #include "ofEvents.h"
 #include "ofInputDevices.h"
 #include "ofKeyboardReader.h"
@@ -50,11 +51,18 @@ struct ofAppEGLWindow::NativeInput {
     quiet.c_lflag &= ~ECHO;
     quiet.c_lflag |= ECHONL;
     terminalChanged = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    // Also put back when the program is killed; TCSANOW: an emergency must not wait for output.
+    if (terminalChanged) {
+      echoBack = ofEmergencyRestore(
+          [](void* saved) { tcsetattr(STDIN_FILENO, TCSANOW, static_cast<termios*>(saved)); },
+          &savedTerminal);
+    }
   }
 
   void restoreTerminal() {
     if (!terminalChanged) return;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    echoBack.reset();
     terminalChanged = false;
   }
 
@@ -86,6 +94,7 @@ struct ofAppEGLWindow::NativeInput {
   udev_monitor* monitor = nullptr;
   termios savedTerminal = {};
   bool terminalChanged = false;  // only what was changed is restored
+  ofEmergencyRestore echoBack;
 };
 
 namespace {
