@@ -127,6 +127,14 @@ unsigned writeClaimedLines() {
   return count;
 }
 
+// Main thread: the lines through the logger, thresholds and all.
+unsigned logClaimedLines() {
+  int signals[kRecordedMax];
+  const unsigned count = claimRecorded(signals);
+  for (unsigned i = 0; i < count; i++) ofLogVerbose(kRunnerModule) << kSignalText << signals[i];
+  return count;
+}
+
 // The watcher's take-over: the main thread may be anywhere, so nothing of its exit runs.
 [[noreturn]] void endProcessFromWatcher(bool ownsExit) {
   writeClaimedLines();
@@ -303,13 +311,9 @@ void ofHandlePendingSignals() {
   lastPollMillis = now;
   if (ofLog::thresholdChanges() != thresholdsTested) testLineThresholds();
   if (claimedCount.load() == recordedCount.load()) return;
-
-  int signals[kRecordedMax];
-  const unsigned count = claimRecorded(signals);
-  for (unsigned i = 0; i < count; i++) {
-    ofLogVerbose(kRunnerModule) << kSignalText << signals[i];
-  }
-  if (count == 0 || exitStarted.exchange(true)) return;
+  if (logClaimedLines() == 0 || exitStarted.exchange(true)) return;
+  // Signals recorded while those lines were written: the watcher left their lines to us.
+  logClaimedLines();
   exitApp();
 }
 
