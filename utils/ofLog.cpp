@@ -81,11 +81,12 @@ bool reportDropped(ofConsoleStream& from, ofConsoleStream& target) {
 
 LoggerState& state();
 
-// Lines lost near the end are reported once more at exit, where anything still fits.
+// Lines lost near the end are reported once more at exit, where anything still fits. Not at the
+// price of waiting: a thread that holds the lock for ever must not hold up the exit.
 void reportDroppedAtExit() {
   LoggerState& s = state();
-  std::lock_guard<std::mutex> hold(s.mutex);
-  if (!consoleIsTheChannel) return;
+  std::unique_lock<std::mutex> hold(s.mutex, std::try_to_lock);
+  if (!hold || !consoleIsTheChannel) return;
   ofConsoleStream& out = ofConsoleStream::standardOutput();
   ofConsoleStream& err = ofConsoleStream::standardError();
   if (!reportDropped(out, out)) reportDropped(out, err);
