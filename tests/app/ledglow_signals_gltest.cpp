@@ -33,8 +33,8 @@ bool catches(pid_t pid, int sig) {
   return false;
 }
 
-// Main installs the handlers first thing; before that (the loader, static set-up) a signal
-// takes its default action whatever the program does.
+// Before main installs the handlers (the loader, static set-up) a signal takes its default
+// action whatever the program does.
 bool waitForHandlers(const ChildProcess& child) {
   const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
   while (!catches(child.pid(), SIGINT)) {
@@ -44,8 +44,9 @@ bool waitForHandlers(const ChildProcess& child) {
   return true;
 }
 
-// Starts `count` headless runs, and sends each `sig` at a random moment of its first 500 ms
-// after its handlers are in place: while EGL and GL are set up and the console modes changed.
+// Starts `count` headless runs, and sends each `sig` at a random moment of the 500 ms after its
+// first line, which comes as the window's set-up begins: while EGL and GL are set up and the
+// console modes changed.
 std::vector<std::unique_ptr<ChildProcess>> startAndSignalDuringSetUp(int count, int sig,
                                                                      std::mt19937& random,
                                                                      const TempFolder& folder,
@@ -60,8 +61,8 @@ std::vector<std::unique_ptr<ChildProcess>> startAndSignalDuringSetUp(int count, 
         std::vector<std::string>{"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot}));
   }
   for (auto& child : children) {
-    if (!waitForHandlers(*child)) {
-      ADD_FAILURE() << "no handlers\n" << child->output();
+    if (!child->waitForOutput("\n", 30)) {
+      ADD_FAILURE() << "no output\n" << child->output();
       continue;
     }
     sendAt.emplace_back(Clock::now() + std::chrono::milliseconds(moment(random)), child.get());

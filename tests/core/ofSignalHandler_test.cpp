@@ -111,14 +111,16 @@ bool nineSecondsGoneSince(Clock::time_point start) {
   return Clock::now() - start > std::chrono::seconds(9);
 }
 
+// Blocks too large for the per-thread caches: most of the time goes by inside the allocator,
+// holding its locks.
 void allocateForNineSeconds(int frame) {
   if (!longFrame(frame)) return;
   const Clock::time_point start = Clock::now();
-  while (!nineSecondsGoneSince(start)) {
-    for (size_t size = 16; size < 4096; size *= 2) {
-      std::vector<char> block(size, 'x');
-      std::string text(block.begin(), block.end());
-      if (text.size() != size) std::abort();
+  std::vector<std::unique_ptr<char[]>> blocks(64);
+  for (size_t round = 0; !nineSecondsGoneSince(start); round++) {
+    for (size_t i = 0; i < blocks.size(); i++) {
+      blocks[i].reset(new char[1024 * (1 + (round * 7 + i * 13) % 64)]);
+      blocks[i][0] = 1;
     }
   }
 }
