@@ -22,6 +22,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long the exit may take once asked for. Instrumented, the exit (its snapshot above all)
+// alone takes seconds on a busy machine.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kExitSeconds = 10;
+#else
+constexpr double kExitSeconds = 2;
+#endif
+
 // Whether the process has a handler for `sig` (SigCgt in /proc/PID/status).
 bool catches(pid_t pid, int sig) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -146,5 +154,5 @@ TEST(LedglowSignals, StandardOutputThatNobodyReadsCostsLinesButNeverFramesOrTheE
   const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_LE(seconds, 2.0);
+  EXPECT_LE(seconds, kExitSeconds);
 }

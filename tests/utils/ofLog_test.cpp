@@ -283,8 +283,9 @@ TEST_F(LogTest, AReaderThatKeepsUpGetsEveryLongLineWhole) {
 
 TEST_F(LogTest, LinesLostAtTheEndAreCountedAtExitOnTheOtherStream) {
   ChildResult result = runInChild([] {
-    // Standard output a pipe that stays full: this process holds its only reader to the end.
-    OutputPipe* output = new OutputPipe(1);
+    // Standard output a pipe that stays full: this process holds its only reader to the end
+    // (never closed, and reachable, so no leak either).
+    static OutputPipe* output = new OutputPipe(1);
     dup2(output->fds[1], STDOUT_FILENO);
     for (int i = 0; i < 500; i++) ofLogNotice("full") << "line " << i << std::string(40, '.');
   });
