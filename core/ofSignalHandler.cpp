@@ -297,10 +297,17 @@ void ofInstallSignalHandlers() {
   handlersPid = getpid();
   provideAlternateStack();
 
+  // All at once: a signal that arrives meanwhile waits until every handler is in place, instead
+  // of meeting the default action of one not installed yet (a SIGUSR1 right after SIGINT's).
+  sigset_t held, previous;
+  sigfillset(&held);
+  for (int sig : kSynchronousSignals) sigdelset(&held, sig);
+  pthread_sigmask(SIG_BLOCK, &held, &previous);
   for (int sig : kTerminationSignals) installHandler(sig, onTerminationSignal, SA_RESTART);
   installSnapshotHandler();
   for (int sig : kFatalSignals) installFatalHandler(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) installFatalHandler(sig);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ofHandlePendingSignals() {
