@@ -102,12 +102,13 @@ bool ofConsoleStream::writeWithoutBlocking(int target, const char* text, size_t 
     if (writeOnce(target, "\n", 1, socket) != 1) return false;
     owesNewline = false;
   }
-  const int64_t giveUpAt = monotonicMillis() + kFinishMillis;
+  int64_t giveUpAt = 0;  // while the reader makes no room
   size_t done = 0;
   while (done < length) {
     const ssize_t written = writeOnce(target, text + done, length - done, socket);
     if (written > 0) {
       done += static_cast<size_t>(written);
+      giveUpAt = monotonicMillis() + kFinishMillis;
       continue;
     }
     const bool full = written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);

@@ -8,10 +8,10 @@
 //   (a journal's stream) take send(MSG_DONTWAIT). Regular files are written as they are: a
 //   file's offset lives in the shared description, and writing to a file does not wait for a
 //   reader.
-// - A line that finds no room at all is dropped and counted. A line that has begun is finished,
-//   waiting up to kFinishMillis for a reader to make room, so that a reader who keeps up gets
-//   every line whole, however long; past that the rest is dropped, counted, and the next line
-//   starts on a line of its own.
+// - A line that finds no room at all is dropped and counted. A line that has begun is finished
+//   as long as the reader makes room, so that a reader who keeps up gets every line whole,
+//   however long; once no room has come for kFinishMillis the rest is dropped, the line counted,
+//   and the next line starts on a line of its own.
 // - What the descriptor refers to is checked before every line, so a redirection (a test's
 //   capture, a forked child's pipe) is followed.
 //
