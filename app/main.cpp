@@ -16,6 +16,7 @@
 #include "ofGraphics.h"
 #include "ofLog.h"
 #include "ofScreenSnapshot.h"
+#include "ofSignalHandler.h"
 #include "ofUtils.h"
 #include "testApp.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
 
   const ofLogLevel logLevel = logLevelNamed(options.logLevel);
   ofSetLogLevel(logLevel);
+  ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
   ofAppEGLWindow::Settings settings;

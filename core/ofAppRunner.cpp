@@ -24,6 +24,7 @@ ofPtr<ofAppBaseWindow> window;
 void noopDeleter(ofAppBaseWindow*) {}
 
 void ofExitCallback() {
+  ofNoteExitStarted();
   ofNotifyExit();
   ofCloseFreeImage();
 }
@@ -37,6 +38,9 @@ void startApp(ofBaseApp* app) {
 }
 
 void runLoop() {
+  // A signal that came while the window was being set up ends the run here, before the
+  // application's setup.
+  ofHandlePendingSignals();
   window->initializeWindow();
   ofSeedRandom();
   ofResetElapsedTimeCounter();

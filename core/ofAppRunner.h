@@ -14,7 +14,8 @@ void ofSetupOpenGL(int w, int h, int screenMode);
 void ofSetupOpenGL(ofPtr<ofAppBaseWindow> windowPtr, int w, int h, int screenMode);
 void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode);
 
-// Takes ownership of app, installs the exit callback and the termination signal handlers.
+// Takes ownership of app, installs the exit callback and the signal handlers (unless main
+// installed them already, before setting the window up).
 void ofRunApp(ofBaseApp* app);
 // Shares app; installs no signal handlers.
 void ofRunApp(ofPtr<ofBaseApp> app);

@@ -186,14 +186,14 @@ void ofNotifyMouseEvent(const ofMouseEventArgs& args) {
 
 void ofSendMessage(ofMessage msg) {
   if (ofBaseApp* app = ofGetAppPtr()) app->gotMessage(msg);
-  ofNotifyEvent(ofEvents().messageEvent, msg);
+  ofNotifyEvent(ofEvents().gotMessage, msg);
 }
 
 void ofSendMessage(std::string text) { ofSendMessage(ofMessage(std::move(text))); }
 
 void ofNotifyDragEvent(ofDragInfo info) {
   if (ofBaseApp* app = ofGetAppPtr()) app->dragEvent(info);
-  ofNotifyEvent(ofEvents().fileDragEvent, info);
+  ofNotifyEvent(ofEvents().dragEvent, info);
 }
 
 int ofGetMouseX() { return currentMouseX; }

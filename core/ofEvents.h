@@ -3,28 +3,77 @@
 // input state, then calls the application's callback, then notifies the listeners in the order
 // they registered. Listeners are Poco delegates; notification runs on a copy of the listener
 // list, so a listener added during a notification is called from the next one on.
+//
+// Listeners may be added and removed from any thread, also from inside a listener while the
+// event is being notified. A delegate holds its own lock while its listener runs, and that
+// listener may take the event's lock (to add or remove a listener): so nothing here waits for a
+// delegate while holding the event's lock. Removing takes the delegate out under the event's
+// lock, then disables it outside, waiting for a call in flight on another thread; once
+// ofRemoveListener returns, the listener is not called again and may be destroyed.
+// Limits: events are notified from one thread at a time (the main thread); two threads each
+// inside a listener of one event, each removing the other's listener, would wait for each other.
 #pragma once
 
+#include <Poco/AbstractEvent.h>
 #include <Poco/Delegate.h>
-#include <Poco/FIFOEvent.h>
+#include <Poco/FIFOStrategy.h>
 
 #include <string>
 
 #include "ofEventArgs.h"
 
+// Poco's first-in, first-out listener list, which can also hand a listener over without
+// disabling it, so that the disabling can wait outside the event's lock.
 template <class T>
-class ofEvent : public Poco::FIFOEvent<T, Poco::FastMutex> {};
+class ofListenerList : public Poco::FIFOStrategy<T, Poco::AbstractDelegate<T>> {
+ public:
+  using Delegate = Poco::AbstractDelegate<T>;
 
-// Registering twice leaves one registration: an equal delegate is removed first.
+  // The registered delegate equal to `delegate`, taken out of the list; null when none is.
+  Poco::SharedPtr<Delegate> take(const Delegate& delegate) {
+    for (auto it = this->_delegates.begin(); it != this->_delegates.end(); ++it) {
+      if (delegate.equals(**it)) {
+        Poco::SharedPtr<Delegate> taken = *it;
+        this->_delegates.erase(it);
+        return taken;
+      }
+    }
+    return nullptr;
+  }
+};
+
+template <class T>
+class ofEvent
+    : public Poco::AbstractEvent<T, ofListenerList<T>, Poco::AbstractDelegate<T>, Poco::FastMutex> {
+ public:
+  using Delegate = Poco::AbstractDelegate<T>;
+
+  // Registering twice leaves one registration, at the end of the list. The one replaced is not
+  // disabled: its listener is still registered, and a notification in flight may call it.
+  void addListener(const Delegate& delegate) {
+    Poco::FastMutex::ScopedLock hold(this->_mutex);
+    this->_strategy.take(delegate);
+    this->_strategy.add(delegate);
+  }
+
+  void removeListener(const Delegate& delegate) {
+    Poco::SharedPtr<Delegate> taken;
+    {
+      Poco::FastMutex::ScopedLock hold(this->_mutex);
+      taken = this->_strategy.take(delegate);
+    }
+    if (taken) taken->disable();
+  }
+};
+
 template <class T, class Listener>
 void ofAddListener(ofEvent<T>& event, Listener* listener, void (Listener::*method)(T&)) {
-  event -= Poco::delegate(listener, method);
-  event += Poco::delegate(listener, method);
+  event.addListener(Poco::delegate(listener, method));
 }
 
 template <class T, class Listener>
 void ofRemoveListener(ofEvent<T>& event, Listener* listener, void (Listener::*method)(T&)) {
-  event -= Poco::delegate(listener, method);
+  event.removeListener(Poco::delegate(listener, method));
 }
 
 template <class T>
@@ -50,8 +99,8 @@ class ofCoreEvents {
   ofEvent<ofMouseEventArgs> mousePressed;
   ofEvent<ofMouseEventArgs> mouseReleased;
 
-  ofEvent<ofMessage> messageEvent;
-  ofEvent<ofDragInfo> fileDragEvent;
+  ofEvent<ofMessage> gotMessage;
+  ofEvent<ofDragInfo> dragEvent;
 };
 
 // The single event set: created on first use, never destroyed (listeners may run at exit).

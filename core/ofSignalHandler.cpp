@@ -3,191 +3,332 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
-#include <mutex>
+#include <system_error>
 #include <thread>
-#include <vector>
 
+#include "ofEmergencyRestore.h"
 #include "ofEvents.h"
 #include "ofLog.h"
 
 namespace {
 
-const int kHandledSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
-// How long the main thread has to take a signal before the watcher acts on its own: at least
-// this, and twice the longest frame seen so far (a slow loop is not a stuck one, and the
-// take-over interrupts whatever the thread is doing).
-constexpr std::chrono::milliseconds kGracePeriod(5000);
-
-int wakePipe[2] = {-1, -1};  // handler -> watcher: one byte per signal, the signal number
-
-struct SignalState {
-  std::mutex mutex;
-  std::condition_variable taken;  // pending emptied
-  std::vector<int> pending;       // received, line not yet logged
-  bool bExitCalled = false;       // the exit sequence has started (or the process is exiting)
+const int kTerminationSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
+// Their default action ends the process, and no other handler of ours takes them. The real-time
+// signals join them at installation (their range is only known at run time).
+const int kFatalSignals[] = {
+    SIGPIPE,   SIGALRM, SIGUSR2, SIGIO,  SIGPROF, SIGVTALRM, SIGPWR, SIGXCPU,
+    SIGXFSZ,   SIGSYS,  SIGTRAP, SIGILL, SIGFPE,  SIGSEGV,   SIGBUS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
 };
+// Raised by the instruction that ran: blocking them would not hold them back.
+const int kSynchronousSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
-SignalState& signalState() {
-  static SignalState* state = new SignalState;  // never destroyed: used during exit
-  return *state;
+constexpr int64_t kGraceMillis = 5000;
+constexpr unsigned kRecordedMax = 64;  // signals the main thread has not taken yet; more are lost
+
+const char* const kRunnerModule = "ofAppRunner";
+const char* const kSignalText = "sighandler : Signal handled ";
+
+std::atomic<pid_t> handlersPid{0};  // the process that installed the handlers
+std::atomic<int> wakeFd{-1};        // handler -> watcher: one byte per signal, its number
+int watchFd = -1;                   // the watcher's end of that pipe
+
+// The signals the watcher has read, in order. Only the watcher appends. The main thread and the
+// watcher claim them, each claim taking everything recorded so far, so that each signal's line is
+// written once.
+std::atomic<int> recorded[kRecordedMax];
+std::atomic<unsigned> recordedCount{0};
+std::atomic<unsigned> claimedCount{0};
+
+// The exit has begun, by whichever path: only lines are owed to later signals.
+std::atomic<bool> exitStarted{false};
+std::atomic<int64_t> longestPollGapMillis{0};  // written by the main thread as it polls
+int64_t lastPollMillis = -1;                   // main thread only
+
+// Whether the lines written without the logger's lock pass its thresholds. Tested by the main
+// thread, which may lock the logger.
+std::atomic<bool> signalLineShown{false};
+std::atomic<bool> terminatedLineShown{false};
+unsigned thresholdsTested = 0;  // main thread only
+
+std::atomic<bool> snapshotsEnabled{false};
+std::atomic<bool> snapshotRequested{false};
+
+int64_t monotonicMillis() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-std::atomic<bool> hasPending{false};
-// Written by the main thread only, at each poll: a change shows the main loop is alive.
-std::atomic<int64_t> lastPollMillis{-1};
-std::atomic<int64_t> longestPollGapMillis{0};
-pthread_t mainThread;
-const int kTakeOverSignal = SIGRTMIN;
+// A slow loop is not a stuck one: the grace grows with the slowest frame seen.
+int64_t graceMillis() { return std::max(kGraceMillis, 2 * longestPollGapMillis.load()); }
 
-void sighandler(int sig, siginfo_t* info, void*) {
-  const int savedErrno = errno;
-  const unsigned char byte = static_cast<unsigned char>(sig);
-  ssize_t ignored = write(wakePipe[1], &byte, 1);
-  (void)ignored;
-  errno = savedErrno;
-  // abort() and raise() come from this process: returning would let the default action kill
-  // it before the exit sequence ran. Park this thread; the exit ends the process.
-  if (sig == SIGABRT && info != nullptr && info->si_pid == getpid()) {
-    for (;;) pause();
+void testLineThresholds() {
+  thresholdsTested = ofLog::thresholdChanges();
+  signalLineShown = ofLog::checkLog(OF_LOG_VERBOSE, kRunnerModule);
+  terminatedLineShown = ofLog::checkLog(OF_LOG_VERBOSE, "OF");
+}
+
+// The handled-signal line, formatted without anything that is not async-signal-safe.
+void writeSignalLine(int sig) {
+  if (!signalLineShown) return;
+  char text[64];
+  size_t used = 0;
+  for (const char* c = kSignalText; *c != '\0'; c++) text[used++] = *c;
+  char digits[12];
+  int count = 0;
+  for (unsigned value = static_cast<unsigned>(sig); count == 0 || value > 0; value /= 10) {
+    digits[count++] = static_cast<char>('0' + value % 10);
+  }
+  while (count > 0) text[used++] = digits[--count];
+  text[used] = '\0';
+  ofLog::writeAsyncSignalSafe(OF_LOG_VERBOSE, kRunnerModule, text);
+}
+
+void writeTerminatedLine() {
+  if (terminatedLineShown) {
+    ofLog::writeAsyncSignalSafe(OF_LOG_VERBOSE, "OF", "OF app is being terminated!");
   }
 }
 
-void logPendingLocked(SignalState& state) {
-  for (int sig : state.pending) {
-    ofLogVerbose("ofAppRunner") << "sighandler : Signal handled " << sig;
-  }
-  state.pending.clear();
-  hasPending = false;
-  state.taken.notify_all();
+// Watcher only.
+void record(int sig) {
+  const unsigned count = recordedCount.load();
+  if (count - claimedCount.load() >= kRecordedMax) return;
+  recorded[count % kRecordedMax].store(sig);
+  recordedCount.store(count + 1);
 }
 
-// Logs every pending line; starts the exit once. Does not return when it starts the exit.
-void handlePending(std::unique_lock<std::mutex>& lock) {
-  SignalState& state = signalState();
-  if (state.pending.empty()) return;
-  logPendingLocked(state);
-  if (state.bExitCalled) return;
-  state.bExitCalled = true;
-  lock.unlock();
-  exitApp();
-}
-
-// Moves every signal byte waiting in the pipe into pending. Caller holds the mutex.
-void drainPipeLocked(SignalState& state) {
-  unsigned char byte;
-  while (read(wakePipe[0], &byte, 1) == 1) {
-    state.pending.push_back(byte);
-    hasPending = true;
+// Takes every signal recorded and not yet claimed; returns how many were copied to `signals`.
+// They are copied before the claim: until it, the watcher cannot reuse their places.
+unsigned claimRecorded(int (&signals)[kRecordedMax]) {
+  for (;;) {
+    unsigned from = claimedCount.load();
+    const unsigned to = recordedCount.load();
+    for (unsigned i = from; i != to; i++) signals[i - from] = recorded[i % kRecordedMax].load();
+    if (claimedCount.compare_exchange_weak(from, to)) return to - from;
   }
 }
 
-// Delivered by the watcher to a main thread that stopped polling: the exit then runs inside
-// this handler, on the thread that owns GL, wherever that thread was stuck.
-void takeOver(int) {
-  std::unique_lock<std::mutex> lock(signalState().mutex);
-  handlePending(lock);
+unsigned writeClaimedLines() {
+  int signals[kRecordedMax];
+  const unsigned count = claimRecorded(signals);
+  for (unsigned i = 0; i < count; i++) writeSignalLine(signals[i]);
+  return count;
+}
+
+// Main thread: the lines through the logger, thresholds and all.
+unsigned logClaimedLines() {
+  int signals[kRecordedMax];
+  const unsigned count = claimRecorded(signals);
+  for (unsigned i = 0; i < count; i++) ofLogVerbose(kRunnerModule) << kSignalText << signals[i];
+  return count;
+}
+
+// The watcher's take-over: the main thread may be anywhere, so nothing of its exit runs.
+[[noreturn]] void endProcessFromWatcher(bool ownsExit) {
+  writeClaimedLines();
+  if (ownsExit) writeTerminatedLine();
+  ofEmergencyRestore::runAll();
+  _exit(0);
 }
 
 void watch() {
-  SignalState& state = signalState();
+  int64_t deadline = -1;     // when the watcher acts unless the main thread did; -1: nothing owed
+  bool exitHurried = false;  // a signal came during the exit, which has one grace period left
   for (;;) {
-    pollfd waiting = {wakePipe[0], POLLIN, 0};
-    if (poll(&waiting, 1, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    std::unique_lock<std::mutex> lock(state.mutex);
-    drainPipeLocked(state);
-    if (state.pending.empty()) continue;
-    if (state.bExitCalled) {
-      // The exit is already under way: only the line is owed.
-      logPendingLocked(state);
+    const int64_t wait = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - monotonicMillis());
+    pollfd waiting = {watchFd, POLLIN, 0};
+    const int ready = poll(&waiting, 1, static_cast<int>(wait));
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0) {
+      unsigned char signals[64];
+      const ssize_t got = read(watchFd, signals, sizeof(signals));
+      for (ssize_t i = 0; i < got; i++) record(signals[i]);
+      if (deadline < 0) deadline = monotonicMillis() + graceMillis();
+      if (exitStarted && writeClaimedLines() > 0 && !exitHurried) {
+        exitHurried = true;
+        deadline = monotonicMillis() + graceMillis();
+      }
       continue;
     }
-    // A main thread that polls takes the signal at its next frame. One that stops polling
-    // for a grace period is taken over: first on its own thread, and if even that does not
-    // happen (the take-over signal blocked there), here.
-    bool tookOver = false;
-    const auto grace =
-        std::max(kGracePeriod, std::chrono::milliseconds(2 * longestPollGapMillis.load()));
-    for (;;) {
-      const int64_t pollBefore = lastPollMillis;
-      if (state.taken.wait_for(lock, grace, [&] { return state.pending.empty(); })) break;
-      if (lastPollMillis != pollBefore) continue;  // busy, but alive: its next poll handles it
-      if (tookOver) {
-        handlePending(lock);
-        break;
-      }
-      tookOver = true;
-      lock.unlock();
-      pthread_kill(mainThread, kTakeOverSignal);
-      lock.lock();
-    }
+    if (deadline < 0 || monotonicMillis() < deadline) continue;
+    deadline = -1;
+    if (exitHurried) endProcessFromWatcher(false);
+    if (claimedCount.load() == recordedCount.load()) continue;  // the main thread took them
+    // Stuck, or still setting up.
+    bool notStarted = false;
+    if (exitStarted.compare_exchange_strong(notStarted, true)) endProcessFromWatcher(true);
+    // The exit began meanwhile: these signals hurry it.
+    writeClaimedLines();
+    exitHurried = true;
+    deadline = monotonicMillis() + graceMillis();
   }
 }
 
-// Runs first among the exit handlers registered so far: once the process is exiting by any
-// path, the watcher must not start a second exit, and signals that came too late for the main
-// thread still get their line.
-void markExiting() {
-  SignalState& state = signalState();
-  std::lock_guard<std::mutex> hold(state.mutex);
-  state.bExitCalled = true;
-  drainPipeLocked(state);
-  logPendingLocked(state);
+bool startWatcher() {
+  // Signals are for the other threads: the watcher's writes must not be interrupted, and one to a
+  // pipe nobody reads any more must fail with EPIPE instead of raising SIGPIPE here.
+  sigset_t blocked, previous;
+  sigfillset(&blocked);
+  for (int sig : kSynchronousSignals) sigdelset(&blocked, sig);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  bool started = true;
+  try {
+    std::thread(watch).detach();
+  } catch (const std::system_error& error) {
+    ofLogError("ofAppRunner") << "cannot start the signal watcher: " << error.what();
+    started = false;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return started;
 }
 
-void startWatcher() {
-  // The watcher must never run the handler itself: it would park there on abort().
-  sigset_t blocked, previous;
-  sigemptyset(&blocked);
-  for (int sig : kHandledSignals) sigaddset(&blocked, sig);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  std::thread(watch).detach();
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+// Ends the process the way the signal would have without our handler.
+void endWithDefaultAction(int sig) {
+  struct sigaction defaultAction = {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(sig, &defaultAction, nullptr);
+  raise(sig);  // held back while this handler runs: it strikes as the handler returns
+}
+
+bool installedHere() { return handlersPid.load() == getpid(); }
+
+bool raisedByThisProcess(const siginfo_t* info) {
+  return info != nullptr && info->si_code <= 0 && info->si_pid == getpid();
+}
+
+void onTerminationSignal(int sig, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  if (!installedHere()) {
+    endWithDefaultAction(sig);  // a forked child that installed nothing of its own
+  } else if (sig == SIGABRT && raisedByThisProcess(info)) {
+    // abort() or a failed assertion: a crash, to be reported as one.
+    exitStarted = true;
+    ofEmergencyRestore::runAll();
+    writeSignalLine(sig);
+    endWithDefaultAction(sig);
+  } else {
+    const unsigned char number = static_cast<unsigned char>(sig);
+    ssize_t ignored = write(wakeFd.load(), &number, 1);
+    (void)ignored;
+  }
+  errno = savedErrno;
+}
+
+void onFatalSignal(int sig, siginfo_t*, void*) {
+  if (installedHere()) {
+    exitStarted = true;
+    ofEmergencyRestore::runAll();
+  }
+  endWithDefaultAction(sig);
+}
+
+void onSnapshotSignal(int) {
+  if (snapshotsEnabled) snapshotRequested = true;
+}
+
+void installHandler(int sig, void (*handler)(int, siginfo_t*, void*), int flags) {
+  struct sigaction action = {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO | flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+void installSnapshotHandler() {
+  struct sigaction action = {};
+  action.sa_handler = onSnapshotSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGUSR1, &action, nullptr);
+}
+
+// Installed unless the program was started with the signal ignored.
+void installFatalHandler(int sig) {
+  struct sigaction current;
+  if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  // On the alternate stack: a stack overflow still gets its restores.
+  installHandler(sig, onFatalSignal, SA_ONSTACK);
+}
+
+// For the crash handlers of the main thread; only when none is set up (sanitizers bring theirs).
+void provideAlternateStack() {
+  static char stack[64 * 1024];
+  stack_t current;
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
+  stack_t ours = {};
+  ours.ss_sp = stack;
+  ours.ss_size = sizeof(stack);
+  sigaltstack(&ours, nullptr);
 }
 
 }  // namespace
 
 void ofInstallSignalHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-
+  if (installedHere()) return;
+  // A forked child starts over: what it inherited belongs to its parent.
+  if (watchFd >= 0) close(watchFd);
+  if (wakeFd >= 0) close(wakeFd);
+  int wakePipe[2];
   if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     ofLogError("ofAppRunner") << "cannot create the signal pipe, signals keep their default action";
+    watchFd = wakeFd = -1;
     return;
   }
-  std::atexit(markExiting);
-  mainThread = pthread_self();
-  std::signal(kTakeOverSignal, takeOver);
-  startWatcher();
+  watchFd = wakePipe[0];
+  wakeFd = wakePipe[1];
+  recordedCount = 0;
+  claimedCount = 0;
+  exitStarted = false;
+  testLineThresholds();
+  if (!startWatcher()) return;
+  handlersPid = getpid();
+  provideAlternateStack();
 
-  struct sigaction action = {};
-  action.sa_sigaction = sighandler;
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (int sig : kHandledSignals) sigaction(sig, &action, nullptr);
+  // All at once: a signal that arrives meanwhile waits until every handler is in place, instead
+  // of meeting the default action of one not installed yet (a SIGUSR1 right after SIGINT's).
+  sigset_t held, previous;
+  sigfillset(&held);
+  for (int sig : kSynchronousSignals) sigdelset(&held, sig);
+  pthread_sigmask(SIG_BLOCK, &held, &previous);
+  for (int sig : kTerminationSignals) installHandler(sig, onTerminationSignal, SA_RESTART);
+  installSnapshotHandler();
+  for (int sig : kFatalSignals) installFatalHandler(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) installFatalHandler(sig);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ofHandlePendingSignals() {
-  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
-  const int64_t last = lastPollMillis.exchange(now);
-  if (last >= 0 && now - last > longestPollGapMillis) longestPollGapMillis = now - last;
-  if (!hasPending.load(std::memory_order_acquire)) return;
-  SignalState& state = signalState();
-  std::unique_lock<std::mutex> lock(state.mutex);
-  handlePending(lock);
+  const int64_t now = monotonicMillis();
+  if (lastPollMillis >= 0 && now - lastPollMillis > longestPollGapMillis) {
+    longestPollGapMillis = now - lastPollMillis;
+  }
+  lastPollMillis = now;
+  if (ofLog::thresholdChanges() != thresholdsTested) testLineThresholds();
+  if (claimedCount.load() == recordedCount.load()) return;
+  if (logClaimedLines() == 0 || exitStarted.exchange(true)) return;
+  // Signals recorded while those lines were written: the watcher left their lines to us.
+  logClaimedLines();
+  exitApp();
 }
+
+void ofNoteExitStarted() { exitStarted = true; }
+
+void ofEnableSnapshotRequests() {
+  snapshotsEnabled = true;
+  installSnapshotHandler();
+}
+
+bool ofSnapshotRequested() { return snapshotRequested.exchange(false); }

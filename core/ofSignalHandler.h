@@ -1,20 +1,47 @@
-// ofSignalHandler: orderly exit on SIGTERM, SIGQUIT, SIGINT, SIGHUP and SIGABRT.
+// ofSignalHandler: every signal handler of the program, and the exits that follow signals.
 //
-// The handler itself only records the signal (async-signal-safe). The main thread performs
-// the exit at the top of its next frame-loop iteration: the line
-// "[ofAppRunner:verbose] sighandler : Signal handled N", then exitApp(), whose exit callbacks
-// tear the window down on the thread that owns GL. A watcher thread covers the places the
-// main thread never reaches: a loop that never starts, a main thread stuck in a blocking call,
-// and abort(), whose SIGABRT would kill the process as soon as the handler returned (the
-// handler parks that thread instead). When the main thread has not polled for a grace period,
-// the watcher interrupts it with a private real-time signal whose handler performs the same
-// steps there; only if that cannot run either does the watcher perform them itself.
-// A second signal only logs its line.
+// Termination signals (SIGTERM, SIGQUIT, SIGINT, SIGHUP, and SIGABRT sent by another process)
+// end the program in order. The handler only records the signal. The main thread, at its next
+// poll (the top of every frame, and once before the loop starts), logs
+// "[ofAppRunner:verbose] sighandler : Signal handled N" and calls exitApp(), whose exit callbacks
+// tear the window down on the thread that owns GL; the status is 0. A signal that arrives once
+// the exit has begun only gets its line.
+//
+// A watcher thread reads what the handler records. If the main thread has not polled within a
+// grace period of the signal (5 s, or twice its slowest frame: it is stuck, or still setting
+// up), or the exit has not ended within the grace after a further signal, the watcher ends the
+// process itself: the handled-signal lines, "OF app is being terminated!", the emergency
+// restores (ofEmergencyRestore), _exit(0). The exit callbacks do not run then: the main thread
+// may be anywhere, holding any lock.
+//
+// Every other signal whose default action ends the process (SIGUSR2, SIGALRM, SIGPIPE, the
+// real-time signals, and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL...), and an abort()
+// raised by the process itself, run the emergency restores and end the process by the signal's
+// default action, so that a supervisor and a core dump see what really happened; an abort first
+// writes its handled-signal line. SIGUSR1 asks for a snapshot once ofEnableSnapshotRequests()
+// was called, and is ignored otherwise. Signals the program was started with ignored (nohup)
+// stay ignored, the termination signals apart.
+//
+// Handlers and the watcher do only async-signal-safe work: a write to a pipe, atomics,
+// preformatted lines through ofLog::writeAsyncSignalSafe, the restores, _exit or re-raising.
+// Limits: lines written by the watcher or a handler go to the console, and only when the console
+// is the logger's channel; a process forked from this one keeps the handlers only until it
+// installs its own: before that its signals take their default action.
 #pragma once
 
-// Installs the handlers and starts the watcher; called once by ofRunApp.
+// Installs the handlers and starts the watcher; called by main before the window is set up, and
+// by ofRunApp(ofBaseApp*). Later calls do nothing.
 void ofInstallSignalHandlers();
 
 // Main thread, top of every frame-loop iteration: handles the signals recorded since the last
-// call. Costs one atomic load when there are none.
+// call. Costs a clock reading and a few atomic loads when there are none.
 void ofHandlePendingSignals();
+
+// The runner's exit callback calls this first: from then on a termination signal only gets its
+// line, and the exit gets one grace period to end after it.
+void ofNoteExitStarted();
+
+// From now on SIGUSR1 asks for a snapshot (and is handled even where no handlers were installed).
+void ofEnableSnapshotRequests();
+// A SIGUSR1 arrived since the last call.
+bool ofSnapshotRequested();

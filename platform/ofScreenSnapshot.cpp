@@ -3,22 +3,18 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 #include "ofFileUtils.h"
 #include "ofImage.h"
 #include "ofLog.h"
+#include "ofSignalHandler.h"
 
 namespace {
 
 std::string snapshotPath;
 std::string pathFromProgram;
-std::atomic<bool> snapshotPending{false};
-
-void requestSnapshot(int) { snapshotPending = true; }
 
 }  // namespace
 
@@ -46,14 +42,14 @@ bool ofScreenSnapshot::enable() {
     return false;
   }
   snapshotPath = resolved;
-  std::signal(SIGUSR1, requestSnapshot);
+  ofEnableSnapshotRequests();
   ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath << " at exit and on SIGUSR1";
   return true;
 }
 
 bool ofScreenSnapshot::enabled() { return !snapshotPath.empty(); }
 
-bool ofScreenSnapshot::requested() { return snapshotPending.exchange(false); }
+bool ofScreenSnapshot::requested() { return ofSnapshotRequested(); }
 
 bool ofScreenSnapshot::writeFromGL(int width, int height) {
   if (!enabled() || width <= 0 || height <= 0) return false;

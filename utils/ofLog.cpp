@@ -2,11 +2,12 @@
 
 #include <atomic>
 #include <cstdio>
-#include <iostream>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "ofConsoleStream.h"
 #include "ofFileUtils.h"
 #include "ofUtils.h"
 
@@ -30,33 +31,11 @@ ofPtr<ofBaseLoggerChannel> consoleChannel() {
   return ofPtr<ofBaseLoggerChannel>(console, noopDeleter);
 }
 
-LoggerState& state() {
-  static LoggerState* instance = [] {
-    auto* s = new LoggerState;
-    s->channel = consoleChannel();
-    return s;
-  }();
-  return *instance;
-}
-
 std::atomic<int> currentLogLevel{OF_LOG_NOTICE};
+std::atomic<unsigned> thresholdChangeCount{0};
+std::atomic<bool> consoleIsTheChannel{true};
 
-bool checkLogLocked(LoggerState& s, ofLogLevel level, const std::string& module) {
-  if (module.empty()) return level >= currentLogLevel;
-  auto it = s.modules.find(module);
-  if (it != s.modules.end()) return level >= it->second;
-  return level >= currentLogLevel;
-}
-
-std::FILE* consoleFileFor(ofLogLevel level) { return level > OF_LOG_WARNING ? stderr : stdout; }
-
-std::ostream& consoleStreamFor(ofLogLevel level) {
-  return level > OF_LOG_WARNING ? std::cerr : std::cout;
-}
-
-}  // namespace
-
-std::string ofGetLogLevelName(ofLogLevel level) {
+const char* levelName(ofLogLevel level) {
   switch (level) {
     case OF_LOG_VERBOSE:
       return "verbose";
@@ -74,12 +53,80 @@ std::string ofGetLogLevelName(ofLogLevel level) {
   return "";
 }
 
-void ofSetLogLevel(ofLogLevel level) { currentLogLevel = level; }
+ofConsoleStream& consoleStreamFor(ofLogLevel level) {
+  return level > OF_LOG_WARNING ? ofConsoleStream::standardError()
+                                : ofConsoleStream::standardOutput();
+}
+
+// The console line of a stream's own level for the notice about lost lines.
+const char* noticeLevelOf(const ofConsoleStream& stream) {
+  return &stream == &ofConsoleStream::standardError() ? "error" : "warning";
+}
+
+// "N log lines dropped", on `target` in its own level's layout; `from` names the stream that
+// lost them when that is another one. False when it does not fit either.
+bool reportDropped(ofConsoleStream& from, ofConsoleStream& target) {
+  const unsigned dropped = from.dropped();
+  if (dropped == 0) return true;
+  char notice[128];
+  const int length = std::snprintf(
+      notice, sizeof(notice), "[ofLog:%s] %u log lines dropped%s\n", noticeLevelOf(target), dropped,
+      &from == &target                              ? ""
+      : &from == &ofConsoleStream::standardOutput() ? " from standard output"
+                                                    : " from standard error");
+  if (!target.write(notice, static_cast<size_t>(length))) return false;
+  from.forgetDropped(dropped);
+  return true;
+}
+
+LoggerState& state();
+
+// Lines lost near the end are reported once more at exit, where anything still fits. Not at the
+// price of waiting: a thread that holds the lock for ever must not hold up the exit.
+void reportDroppedAtExit() {
+  LoggerState& s = state();
+  std::unique_lock<std::mutex> hold(s.mutex, std::try_to_lock);
+  if (!hold || !consoleIsTheChannel) return;
+  ofConsoleStream& out = ofConsoleStream::standardOutput();
+  ofConsoleStream& err = ofConsoleStream::standardError();
+  if (!reportDropped(out, out)) reportDropped(out, err);
+  if (!reportDropped(err, err)) reportDropped(err, out);
+}
+
+LoggerState& state() {
+  static LoggerState* instance = [] {
+    auto* s = new LoggerState;
+    s->channel = consoleChannel();
+    // Made now, not on first use inside a signal handler (writeAsyncSignalSafe).
+    ofConsoleStream::standardOutput();
+    ofConsoleStream::standardError();
+    std::atexit(reportDroppedAtExit);
+    return s;
+  }();
+  return *instance;
+}
+
+bool checkLogLocked(LoggerState& s, ofLogLevel level, const std::string& module) {
+  if (module.empty()) return level >= currentLogLevel;
+  auto it = s.modules.find(module);
+  if (it != s.modules.end()) return level >= it->second;
+  return level >= currentLogLevel;
+}
+
+}  // namespace
+
+std::string ofGetLogLevelName(ofLogLevel level) { return levelName(level); }
+
+void ofSetLogLevel(ofLogLevel level) {
+  currentLogLevel = level;
+  thresholdChangeCount++;
+}
 
 void ofSetLogLevel(std::string module, ofLogLevel level) {
   LoggerState& s = state();
   std::lock_guard<std::mutex> hold(s.mutex);
   s.modules[module] = level;
+  thresholdChangeCount++;
 }
 
 ofLogLevel ofGetLogLevel() { return static_cast<ofLogLevel>(currentLogLevel.load()); }
@@ -133,6 +180,7 @@ void ofLog::setChannel(ofPtr<ofBaseLoggerChannel> channel) {
     std::lock_guard<std::mutex> hold(s.mutex);
     previous.swap(s.channel);
     s.channel = channel;
+    consoleIsTheChannel = dynamic_cast<ofConsoleLoggerChannel*>(channel.get()) != nullptr;
   }
   // The previous channel (a file channel closes its file) goes away outside the lock.
 }
@@ -151,6 +199,30 @@ bool ofLog::checkLog(ofLogLevel level, const std::string& module) {
   std::lock_guard<std::mutex> hold(s.mutex);
   return checkLogLocked(s, level, module);
 }
+
+void ofLog::writeAsyncSignalSafe(ofLogLevel level, const char* module, const char* message) {
+  if (!consoleIsTheChannel) return;
+  char line[512];
+  size_t used = 0;
+  // Room is kept for the newline.
+  auto append = [&](const char* text) {
+    while (*text != '\0' && used < sizeof(line) - 1) line[used++] = *text++;
+  };
+  const bool defaultModule = module[0] == 'O' && module[1] == 'F' && module[2] == '\0';
+  append("[");
+  if (!defaultModule) {
+    append(module);
+    append(":");
+  }
+  append(levelName(level));
+  append("] ");
+  append(message);
+  line[used++] = '\n';
+  ofConsoleStream& stream = consoleStreamFor(level);
+  if (!stream.writeNow(line, used)) stream.countDropped();
+}
+
+unsigned ofLog::thresholdChanges() { return thresholdChangeCount; }
 
 void ofLog::_log(ofLogLevel level, const std::string& module, const std::string& message) {
   LoggerState& s = state();
@@ -194,21 +266,46 @@ void ofBaseLoggerChannel::log(ofLogLevel level, const std::string& module, const
 
 void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module,
                                  const std::string& message) {
-  std::ostream& out = consoleStreamFor(level);
-  out << "[";
-  if (module != "OF") out << module << ":";
-  out << ofGetLogLevelName(level) << "] " << message << std::endl;
+  beginLine(level, module);
+  line += message;
+  endLine(level);
 }
 
 void ofConsoleLoggerChannel::log(ofLogLevel level, const std::string& module, const char* format,
                                  va_list args) {
-  // vfprintf streams the text out, so messages of any length are written whole.
-  std::FILE* out = consoleFileFor(level);
-  std::fputc('[', out);
-  if (module != "OF") std::fprintf(out, "%s:", module.c_str());
-  std::fprintf(out, "%s] ", ofGetLogLevelName(level).c_str());
-  std::vfprintf(out, format, args);
-  std::fputc('\n', out);
+  beginLine(level, module);
+  if (format != nullptr) {
+    // Measured first, so that messages of any length are written whole.
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length > 0) {
+      const size_t start = line.size();
+      line.resize(start + static_cast<size_t>(length) + 1);
+      std::vsnprintf(&line[start], static_cast<size_t>(length) + 1, format, args);
+      line.resize(start + static_cast<size_t>(length));
+    }
+  }
+  endLine(level);
+}
+
+void ofConsoleLoggerChannel::beginLine(ofLogLevel level, const std::string& module) {
+  line.clear();
+  line += '[';
+  if (module != "OF") {
+    line += module;
+    line += ':';
+  }
+  line += levelName(level);
+  line += "] ";
+}
+
+void ofConsoleLoggerChannel::endLine(ofLogLevel level) {
+  line += '\n';
+  ofConsoleStream& stream = consoleStreamFor(level);
+  reportDropped(stream, stream);
+  if (!stream.write(line.data(), line.size())) stream.countDropped();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 // Stream form: ofLogNotice("module") << "text " << value;  (one line, written when the object dies)
 // Printf form: ofLog(OF_LOG_WARNING, "value %d", 5);      (module "OF")
 // Lines are written whole under one mutex, so two threads never interleave within a line.
+// The console never makes a caller wait for a reader (ofConsoleStream): a line that finds no
+// room is dropped, and "N log lines dropped" is written on that stream before the next line
+// that fits, or at exit (on the other stream when that one is still full).
 #pragma once
 
 #include <cstdarg>
@@ -56,6 +59,15 @@ class ofLog {
   static void setAutoSpace(bool autoSpace);
   static bool checkLog(ofLogLevel level, const std::string& module);
 
+  // For code that cannot take the logger's lock: signal handlers and the signal watcher. Writes
+  // the console line "[module:level] message" at once, without blocking, when the console is the
+  // channel (nothing otherwise); lines longer than 500 characters are cut. Async-signal-safe.
+  // It skips the threshold test: the caller tests checkLog() beforehand, on a thread that may
+  // lock, and again whenever thresholdChanges() moves.
+  static void writeAsyncSignalSafe(ofLogLevel level, const char* module, const char* message);
+  // Counts the calls that set a threshold.
+  static unsigned thresholdChanges();
+
   ofLog(const ofLog&) = delete;
   ofLog& operator=(const ofLog&) = delete;
 
@@ -105,6 +117,12 @@ class ofConsoleLoggerChannel : public ofBaseLoggerChannel {
   using ofBaseLoggerChannel::log;
   void log(ofLogLevel level, const std::string& module, const std::string& message) override;
   void log(ofLogLevel level, const std::string& module, const char* format, va_list args) override;
+
+ private:
+  void beginLine(ofLogLevel level, const std::string& module);
+  void endLine(ofLogLevel level);
+
+  std::string line;  // reused from line to line, so that logging does not allocate once it grew
 };
 
 // Writes "module: level: message" lines to a file, after a timestamped separator.

@@ -16,6 +16,7 @@
 
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
+#include "ofEmergencyRestore.h"
 #include "ofEvents.h"
 #include "ofInputDevices.h"
 #include "ofKeyboardReader.h"
@@ -49,11 +50,18 @@ struct ofAppEGLWindow::NativeInput {
     quiet.c_lflag &= ~ECHO;
     quiet.c_lflag |= ECHONL;
     terminalChanged = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    // Also put back when the program is killed; TCSANOW: an emergency must not wait for output.
+    if (terminalChanged) {
+      echoBack = ofEmergencyRestore(
+          [](void* saved) { tcsetattr(STDIN_FILENO, TCSANOW, static_cast<termios*>(saved)); },
+          &savedTerminal);
+    }
   }
 
   void restoreTerminal() {
     if (!terminalChanged) return;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    echoBack.reset();
     terminalChanged = false;
   }
 
@@ -79,6 +87,7 @@ struct ofAppEGLWindow::NativeInput {
   ofUniqueHandle<udev_monitor, udev_monitor_unref> monitor;
   termios savedTerminal = {};
   bool terminalChanged = false;  // only what was changed is restored
+  ofEmergencyRestore echoBack;
 };
 
 namespace {

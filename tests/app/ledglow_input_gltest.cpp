@@ -1,17 +1,20 @@
 // The shipped binary reading fake input devices: a temporary folder of FIFOs named like the
-// kernel's by-path links is bound over /dev/input in a private mount namespace (unshare -m).
+// kernel's by-path links is bound over /dev/input in a private mount namespace (unshare -m),
+// with a pseudo-terminal as its standard input, as a console would be.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
 
 #include "Picture.h"
+#include "PseudoTerminal.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
 
@@ -51,9 +54,16 @@ struct FakeDevices {
   int keyboard = -1, mouse = -1;
 };
 
-bool echoOn(int fd) {
-  termios attributes;
-  return tcgetattr(fd, &attributes) == 0 && (attributes.c_lflag & ECHO) != 0;
+// The program on the fake devices, the terminal as its standard input, no core files.
+std::unique_ptr<ChildProcess> startOnTheConsole(const FakeDevices& devices,
+                                                const PseudoTerminal& terminal,
+                                                const std::vector<std::string>& environment) {
+  const std::string script =
+      "ulimit -c 0 && mount -t tmpfs none /dev && mkdir /dev/input && mount --bind '" +
+      devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() + "'";
+  return std::make_unique<ChildProcess>("/usr/bin/unshare",
+                                        std::vector<std::string>{"-m", "sh", "-c", script},
+                                        environment, "", terminal.fd());
 }
 
 }  // namespace
@@ -63,30 +73,20 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
   FakeDevices devices;
   const std::string snapshot = devices.folder / "snap.png";
 
-  // Standard input is a pseudo-terminal with echo on, as on a console.
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  ASSERT_TRUE(echoOn(terminal));
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  ASSERT_TRUE(terminal.echoOn());
 
-  const std::string script = "mount -t tmpfs none /dev && mkdir /dev/input && mount --bind '" +
-                             devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() +
-                             "'";
-  ChildProcess child("/usr/bin/unshare", {"-m", "sh", "-c", script},
-                     offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}), "", terminal);
+  std::unique_ptr<ChildProcess> started =
+      startOnTheConsole(devices, terminal, offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}));
+  ChildProcess& child = *started;
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
   devices.openWriters();
   ASSERT_GE(devices.keyboard, 0);
   ASSERT_GE(devices.mouse, 0);
   EXPECT_TRUE(child.waitForOutput(kLedglowReady, 60));
   // The terminal changes right after the device name is logged.
-  for (int tries = 0; tries < 100 && echoOn(terminal); tries++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_FALSE(echoOn(terminal)) << "typed keys would show on the console";
+  EXPECT_TRUE(terminal.waitForEchoOff()) << "typed keys would show on the console";
 
   // 50 and 25 device units, scaled by 2: the pointer goes to (100, 50).
   writeEvent(devices.mouse, EV_REL, REL_X, 50);
@@ -106,7 +106,26 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.has("[verbose] OF app is being terminated!")) << result.output;
-  EXPECT_TRUE(echoOn(terminal)) << "the terminal was left without echo";
-  close(terminal);
-  close(master);
+  EXPECT_TRUE(terminal.echoOn()) << "the terminal was left without echo";
+}
+
+TEST(LedglowInput, SignalsThatKillLeaveTheConsoleAsItWasAndTheStatusTrue) {
+  if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
+  for (int sig : {SIGUSR2, SIGALRM, SIGSEGV}) {
+    FakeDevices devices;
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    const std::string before = terminal.settings();
+    std::unique_ptr<ChildProcess> child =
+        startOnTheConsole(devices, terminal, offscreenEnvironment());
+    ASSERT_TRUE(child->waitForOutput("setupKeyboard() : keyboard device name", 60))
+        << child->output();
+    devices.openWriters();
+    ASSERT_TRUE(terminal.waitForEchoOff()) << strsignal(sig);
+    child->signal(sig);
+    ChildResult result = child->finish(60);
+    EXPECT_FALSE(result.exited) << strsignal(sig) << "\n" << result.output;
+    EXPECT_EQ(result.termSignal, sig) << strsignal(sig);
+    EXPECT_EQ(terminal.settings(), before) << strsignal(sig);
+  }
 }

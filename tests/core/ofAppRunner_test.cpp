@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "ShippedProgram.h"
 #include "TestWindow.h"
 #include "ofEvents.h"
 #include "ofLog.h"
@@ -84,8 +86,9 @@ TEST(AppRunner, TwoQuickSignalsLogTwoLinesButExitOnce) {
   EXPECT_EQ(exits, 1);
 }
 
-TEST(AppRunner, SignalWhileTheMainThreadIsStuckStillExitsInOrder) {
-  // The main thread never reaches another frame: the signal is handled without it.
+TEST(AppRunner, SignalWhileTheMainThreadIsStuckEndsTheProcessAfterTheGrace) {
+  // The main thread never reaches another frame: the signal is handled without it, after the
+  // grace period. Its exit callbacks cannot run then: the thread that would run them is stuck.
   class StuckApp : public ExitReportingApp {
     void update() override {
       std::cout << "stuck" << std::endl;
@@ -102,9 +105,10 @@ TEST(AppRunner, SignalWhileTheMainThreadIsStuckStillExitsInOrder) {
   ChildResult result = child.finish();
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_LT(result.indexOf("[ofAppRunner:verbose] sighandler : Signal handled 15"),
-            result.indexOf(kTerminatedLine));
-  EXPECT_LT(result.indexOf(kTerminatedLine), result.indexOf("app exit"));
+  const int signalLine = result.indexOf("[ofAppRunner:verbose] sighandler : Signal handled 15");
+  ASSERT_GE(signalLine, 0) << result.output;
+  EXPECT_LT(signalLine, result.indexOf(kTerminatedLine));
+  EXPECT_FALSE(result.has("app exit"));
 }
 
 TEST(AppRunner, SignalDuringASlowFrameWaitsForTheNextFrameInsteadOfInterruptingIt) {
@@ -135,20 +139,34 @@ TEST(AppRunner, SignalDuringASlowFrameWaitsForTheNextFrameInsteadOfInterruptingI
   EXPECT_LT(result.indexOf("frame 2 finished"), result.indexOf("app exit"));
 }
 
-TEST(AppRunner, AbortRunsTheExitSequenceInsteadOfDyingSilently) {
+TEST(AppRunner, AbortInTheProcessIsACrashWithItsLineNotAnOrderlyExit) {
+  // A supervisor restarts a crashed display only if it sees the crash.
   class AbortingApp : public ExitReportingApp {
     void update() override { std::abort(); }
   };
   ChildResult result = runInChild([] {
+    const rlimit noCoreFile = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCoreFile);
     ofSetLogLevel(OF_LOG_VERBOSE);
     ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
     ofRunApp(new AbortingApp);
   });
+  ASSERT_FALSE(result.exited) << result.output;
+  EXPECT_EQ(result.termSignal, SIGABRT);
+  EXPECT_TRUE(result.has("[ofAppRunner:verbose] sighandler : Signal handled 6")) << result.output;
+  EXPECT_FALSE(result.has(kTerminatedLine));
+  EXPECT_FALSE(result.has("app exit"));
+}
+
+TEST(AppRunner, SigabrtFromAnotherProcessEndsInOrderLikeTheOtherTerminationSignals) {
+  ChildProcess child([] { runForever(); });
+  ASSERT_TRUE(child.waitForOutput("setup"));
+  child.signal(SIGABRT);
+  ChildResult result = child.finish();
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_LT(result.indexOf("[ofAppRunner:verbose] sighandler : Signal handled 6"),
-            result.indexOf(kTerminatedLine));
-  EXPECT_TRUE(result.has("app exit"));
+  expectInOrder(result, {"[ofAppRunner:verbose] sighandler : Signal handled 6", kTerminatedLine,
+                         "app exit", "exit listener"});
 }
 
 TEST(AppRunner, ExitStatusComesFromOfExitWithoutTheTerminatedLine) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -203,4 +206,97 @@ TEST_F(EventsTest, EscapeOnlyNotifiesWhenEscapeQuitsIsOff) {
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exitStatus, 5);
   EXPECT_TRUE(result.has("still running"));
+}
+
+TEST_F(EventsTest, MessagesAndDropsReachTheirEvents) {
+  struct Receiver {
+    std::vector<std::string> got;
+    void onMessage(ofMessage& message) { got.push_back("message " + message.message); }
+    void onDrag(ofDragInfo& drop) { got.push_back("drop " + drop.files.at(0)); }
+  };
+  Receiver receiver;
+  ofAddListener(ofEvents().gotMessage, &receiver, &Receiver::onMessage);
+  ofAddListener(ofEvents().dragEvent, &receiver, &Receiver::onDrag);
+  ofSendMessage("hello");
+  ofDragInfo drop;
+  drop.files = {"picture.png"};
+  ofNotifyDragEvent(drop);
+  EXPECT_EQ(receiver.got, (std::vector<std::string>{"message hello", "drop picture.png"}));
+  ofRemoveListener(ofEvents().gotMessage, &receiver, &Receiver::onMessage);
+  ofRemoveListener(ofEvents().dragEvent, &receiver, &Receiver::onDrag);
+}
+
+TEST(Events, ListenersChangeFromAnyThreadWhileTheEventIsNotified) {
+  // A thread adds and removes a listener while the main thread notifies it, and that listener
+  // adds and removes another one: it holds its delegate's lock and takes the event's, so the
+  // thread removing it must never take them the other way round. In a child, so that a
+  // deadlock ends as a failure (and a ThreadSanitizer report as an exit status).
+  ChildResult result = runInChild(
+      [] {
+        ofEvent<int> event;
+        struct Counter {
+          std::atomic<int> calls{0};
+          void onEvent(int&) { calls++; }
+        };
+        struct Changer {
+          ofEvent<int>* event;
+          Counter* other;
+          void onEvent(int&) {
+            ofAddListener(*event, other, &Counter::onEvent);
+            ofRemoveListener(*event, other, &Counter::onEvent);
+          }
+        };
+        Counter counter;
+        Changer changer{&event, &counter};
+        std::atomic<bool> stop{false};
+        std::thread other([&] {
+          while (!stop) {
+            ofAddListener(event, &changer, &Changer::onEvent);
+            ofRemoveListener(event, &changer, &Changer::onEvent);
+          }
+        });
+        for (int i = 0; i < 20000; i++) {
+          int value = i;
+          ofNotifyEvent(event, value);
+        }
+        stop = true;
+        other.join();
+        std::cout << "done" << std::endl;
+      },
+      60);
+  ASSERT_FALSE(result.timedOut) << "deadlock\n" << result.output;
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_TRUE(result.has("done"));
+}
+
+TEST(Events, RemovingFromAnotherThreadWaitsForTheCallInFlight) {
+  // After ofRemoveListener the listener may be destroyed: its call must be over by then.
+  ofEvent<int> event;
+  struct Slow {
+    std::atomic<bool> entered{false}, removing{false}, finished{false};
+    std::atomic<int> calls{0};
+    void onEvent(int&) {
+      calls++;
+      entered = true;
+      while (!removing) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the remover is waiting
+      finished = true;
+    }
+  };
+  Slow slow;
+  ofAddListener(event, &slow, &Slow::onEvent);
+  bool finishedWhenRemoved = false;
+  std::thread remover([&] {
+    while (!slow.entered) std::this_thread::yield();
+    slow.removing = true;
+    ofRemoveListener(event, &slow, &Slow::onEvent);
+    finishedWhenRemoved = slow.finished;
+  });
+  int value = 1;
+  ofNotifyEvent(event, value);
+  remover.join();
+  EXPECT_TRUE(finishedWhenRemoved);
+  ofNotifyEvent(event, value);
+  EXPECT_EQ(slow.calls, 1);
 }

@@ -1,6 +1,9 @@
 #include "ofLog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "ofUtils.h"
 
 namespace {
@@ -28,6 +32,51 @@ ConsoleOutput captureConsole(const std::function<void()>& body) {
   output.out = testing::internal::GetCapturedStdout();
   output.err = testing::internal::GetCapturedStderr();
   return output;
+}
+
+// A pipe for a child's standard output that the test reads only when it chooses to; `pages`
+// sets its capacity (the smallest is one page).
+struct OutputPipe {
+  explicit OutputPipe(int pages = 16) {
+    if (pipe(fds) != 0) return;
+    fcntl(fds[1], F_SETPIPE_SZ, pages * 4096);
+  }
+  ~OutputPipe() {
+    for (int fd : fds) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  // In the child: its standard output.
+  void becomeStandardOutput() {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+  }
+  // In the test, once the child has it.
+  void closeWriteEnd() {
+    close(fds[1]);
+    fds[1] = -1;
+  }
+  // What is there now, or everything up to the end when `untilEnd`.
+  std::string read(bool untilEnd) {
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+      pollfd readable = {fds[0], POLLIN, 0};
+      if (poll(&readable, 1, untilEnd ? 30000 : 0) <= 0) break;
+      const ssize_t got = ::read(fds[0], chunk, sizeof(chunk));
+      if (got <= 0) break;
+      text.append(chunk, static_cast<size_t>(got));
+    }
+    return text;
+  }
+  int fds[2] = {-1, -1};
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 std::string readFile(const std::string& path) {
@@ -72,6 +121,14 @@ TEST_F(LogTest, ConsoleLayoutOnTheRightStream) {
       {[] { ofLog bare(OF_LOG_NOTICE); }, "[notice] OF\n", false},
       {[] { ofLog(OF_LOG_WARNING, "value %d", 5); }, "[warning] value 5\n", false},
       {[] { ofLog(OF_LOG_ERROR, "%s!", "printf"); }, "[error] printf!\n", true},
+      // Signal handlers write through the same layout, threshold tested beforehand.
+      {[] {
+         ofLog::writeAsyncSignalSafe(OF_LOG_VERBOSE, "ofAppRunner",
+                                     "sighandler : Signal handled 2");
+       },
+       "[ofAppRunner:verbose] sighandler : Signal handled 2\n", false},
+      {[] { ofLog::writeAsyncSignalSafe(OF_LOG_FATAL_ERROR, "OF", "crash"); },
+       "[fatal error] crash\n", true},
   };
   for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
     const Case& c = cases[i];
@@ -160,4 +217,88 @@ TEST_F(LogTest, LinesFromTwoThreadsNeverInterleave) {
     count++;
   }
   EXPECT_EQ(count, 400);
+}
+
+TEST_F(LogTest, AFullPipeCostsLinesNeverTheCallerAndTheLossIsReportedOnce) {
+  OutputPipe output(1);
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const int kLines = 1000;
+  const std::string dots(40, '.');
+  ChildProcess child([&] {
+    output.becomeStandardOutput();
+    close(go[1]);
+    for (int i = 0; i < kLines; i++) ofLogNotice("full") << "line " << i << dots;
+    std::cerr << "logged" << std::endl;  // standard error: what the test collects
+    char emptied;
+    if (::read(go[0], &emptied, 1) != 1) return;
+    ofLogNotice("full") << "after";
+    ofLogNotice("full") << "and again";
+  });
+  output.closeWriteEnd();
+  close(go[0]);
+  ASSERT_TRUE(child.waitForOutput("logged", 30)) << "the caller was kept waiting";
+  std::string received = output.read(false);
+  ASSERT_EQ(::write(go[1], "x", 1), 1);
+  close(go[1]);
+  ChildResult result = child.finish();
+  EXPECT_TRUE(result.exited);
+  received += output.read(true);
+
+  // The lines that fitted, whole and in order; the count of the others; the later lines.
+  const std::vector<std::string> lines = linesOf(received);
+  int whole = 0;
+  while (whole < static_cast<int>(lines.size()) &&
+         lines[whole] == "[full:notice] line " + std::to_string(whole) + dots) {
+    whole++;
+  }
+  ASSERT_GT(whole, 0);
+  ASSERT_LT(whole, kLines);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + whole, lines.end()),
+            (std::vector<std::string>{
+                "[ofLog:warning] " + std::to_string(kLines - whole) + " log lines dropped",
+                "[full:notice] after", "[full:notice] and again"}));
+}
+
+TEST_F(LogTest, AReaderThatKeepsUpGetsEveryLongLineWhole) {
+  // Each line is several times the pipe's capacity: written in pieces as the reader makes room.
+  OutputPipe output;
+  ChildProcess child([&] {
+    output.becomeStandardOutput();
+    for (int i = 0; i < 10; i++) {
+      ofLogNotice("long") << std::string(300000, static_cast<char>('a' + i));
+      ofLog(OF_LOG_WARNING, "%s", std::string(200000, static_cast<char>('A' + i)).c_str());
+    }
+  });
+  output.closeWriteEnd();
+  const std::vector<std::string> lines = linesOf(output.read(true));
+  ChildResult result = child.finish();
+  EXPECT_TRUE(result.exited);
+  ASSERT_EQ(lines.size(), 20u);
+  for (int i = 0; i < 10; i++) {
+    EXPECT_EQ(lines[2 * i], "[long:notice] " + std::string(300000, static_cast<char>('a' + i)));
+    EXPECT_EQ(lines[2 * i + 1], "[warning] " + std::string(200000, static_cast<char>('A' + i)));
+  }
+}
+
+TEST_F(LogTest, LinesLostAtTheEndAreCountedAtExitOnTheOtherStream) {
+  ChildResult result = runInChild([] {
+    // Standard output a pipe that stays full: this process holds its only reader to the end
+    // (never closed, and reachable, so no leak either).
+    static OutputPipe* output = new OutputPipe(1);
+    dup2(output->fds[1], STDOUT_FILENO);
+    for (int i = 0; i < 500; i++) ofLogNotice("full") << "line " << i << std::string(40, '.');
+  });
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(std::regex_search(
+      result.output,
+      std::regex("\\[ofLog:error\\] [1-9][0-9]* log lines dropped from standard output\n")))
+      << result.output;
+}
+
+TEST_F(LogTest, AForkedChildWritesWhereItsOwnStandardOutputGoes) {
+  ofLogNotice("parent") << "before the fork";  // the parent's stream is set up first
+  ChildResult result = runInChild([] { ofLogNotice("child") << "after the fork"; });
+  EXPECT_EQ(result.output, "[child:notice] after the fork\n");
 }
