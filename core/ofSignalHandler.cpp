@@ -63,6 +63,8 @@ unsigned thresholdsTested = 0;  // main thread only
 
 std::atomic<bool> snapshotsEnabled{false};
 std::atomic<bool> snapshotRequested{false};
+std::atomic<bool> terminalReleaseRequested{false};
+std::atomic<bool> terminalAcquireRequested{false};
 
 int64_t monotonicMillis() {
   timespec now;
@@ -247,6 +249,10 @@ void installHandler(int sig, void (*handler)(int, siginfo_t*, void*), int flags)
   sigaction(sig, &action, nullptr);
 }
 
+void onTerminalSwitchSignal(int sig) {
+  (sig == ofTerminalReleaseSignal ? terminalReleaseRequested : terminalAcquireRequested) = true;
+}
+
 void installSnapshotHandler() {
   struct sigaction action = {};
   action.sa_handler = onSnapshotSignal;
@@ -332,3 +338,19 @@ void ofEnableSnapshotRequests() {
 }
 
 bool ofSnapshotRequested() { return snapshotRequested.exchange(false); }
+
+const int ofTerminalReleaseSignal = SIGRTMIN + 1;
+const int ofTerminalAcquireSignal = SIGRTMIN + 2;
+
+void ofEnableTerminalSwitchRequests() {
+  struct sigaction action = {};
+  action.sa_handler = onTerminalSwitchSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(ofTerminalReleaseSignal, &action, nullptr);
+  sigaction(ofTerminalAcquireSignal, &action, nullptr);
+}
+
+bool ofTerminalReleaseRequested() { return terminalReleaseRequested.exchange(false); }
+
+bool ofTerminalAcquireRequested() { return terminalAcquireRequested.exchange(false); }

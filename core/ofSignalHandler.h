@@ -19,8 +19,9 @@
 // raised by the process itself, run the emergency restores and end the process by the signal's
 // default action, so that a supervisor and a core dump see what really happened; an abort first
 // writes its handled-signal line. SIGUSR1 asks for a snapshot once ofEnableSnapshotRequests()
-// was called, and is ignored otherwise. Signals the program was started with ignored (nohup)
-// stay ignored, the termination signals apart.
+// was called, and is ignored otherwise; two real-time signals carry a virtual terminal's switch
+// requests once ofEnableTerminalSwitchRequests() was called. Signals the program was started with
+// ignored (nohup) stay ignored, the termination signals apart.
 //
 // Handlers and the watcher do only async-signal-safe work: a write to a pipe, atomics,
 // preformatted lines through ofLog::writeAsyncSignalSafe, the restores, _exit or re-raising.
@@ -45,3 +46,13 @@ void ofNoteExitStarted();
 void ofEnableSnapshotRequests();
 // A SIGUSR1 arrived since the last call.
 bool ofSnapshotRequested();
+
+// The signals a virtual terminal in process mode (VT_PROCESS) sends when the user switches away
+// from it and back. From ofEnableTerminalSwitchRequests() on they only record the request (they
+// are real-time signals, fatal otherwise).
+extern const int ofTerminalReleaseSignal;
+extern const int ofTerminalAcquireSignal;
+void ofEnableTerminalSwitchRequests();
+// Whether the terminal asked, since the last call, to have the screen given up / back.
+bool ofTerminalReleaseRequested();
+bool ofTerminalAcquireRequested();

@@ -139,7 +139,17 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
     return passOver(choice.connector.empty() ? "no connected display"
                                              : choice.connector + " is not connected");
   }
-  savedCrtc.reset(drmModeGetCrtc(fd.get(), crtcId));
+  ofUniqueHandle<drmModeCrtc, drmModeFreeCrtc> savedCrtc(drmModeGetCrtc(fd.get(), crtcId));
+  savedScreen = SavedScreen();
+  savedScreen.fd = fd.get();
+  savedScreen.crtcId = crtcId;
+  savedScreen.connectorId = connectorId;
+  if (savedCrtc && savedCrtc->mode_valid && savedCrtc->buffer_id != 0) {
+    savedScreen.bufferId = savedCrtc->buffer_id;
+    savedScreen.x = savedCrtc->x;
+    savedScreen.y = savedCrtc->y;
+    savedScreen.mode = savedCrtc->mode;
+  }
   devicePath = path;
   return true;
 }
@@ -294,6 +304,13 @@ uint32_t ofKmsDisplay::framebufferFor(gbm_bo* bo) {
 }
 
 bool ofKmsDisplay::present() {
+  if (suspended) {
+    // Another program has the screen: the frame goes back to the surface unseen.
+    if (gbm_bo* bo = gbm_surface_lock_front_buffer(surface.get())) {
+      gbm_surface_release_buffer(surface.get(), bo);
+    }
+    return true;
+  }
   auto failed = [this](const char* what, gbm_bo* bo) {
     const int error = errno;
     if (bo != nullptr) gbm_surface_release_buffer(surface.get(), bo);
@@ -319,6 +336,8 @@ bool ofKmsDisplay::present() {
       return failed("drmModeSetCrtc failed", bo);
     }
     modeSet = true;
+    // From now on the screen is changed: put back even when the program dies of a signal.
+    if (!emergency.registered()) emergency = ofEmergencyRestore(restoreInEmergency, &savedScreen);
     if (onScreen != nullptr) gbm_surface_release_buffer(surface.get(), onScreen);
     onScreen = bo;
   } else {
@@ -390,20 +409,46 @@ bool ofKmsDisplay::readScanout(ofPixels& picture) {
   return true;
 }
 
+void ofKmsDisplay::suspend() {
+  if (!fd || suspended) return;
+  if (flipPending != nullptr) waitForFlip(flipTimeoutMillis);
+  // The screen is the other terminal's from now on: nothing of ours to put back on it.
+  emergency.reset();
+  modeSet = false;
+  drmDropMaster(fd.get());
+  suspended = true;
+}
+
+void ofKmsDisplay::resume() {
+  if (!fd || !suspended) return;
+  if (drmSetMaster(fd.get()) != 0) {
+    ofLogError(module) << "could not take the display back: " << std::strerror(errno);
+  }
+  suspended = false;  // the other program set its own mode: ours is set with the next frame
+}
+
+// One ioctl, from values saved beforehand: also what the emergency restore runs.
+int ofKmsDisplay::setSavedCrtc(const SavedScreen& saved) {
+  uint32_t connector = saved.connectorId;
+  drmModeModeInfo mode = saved.mode;
+  if (saved.bufferId == 0) {  // the CRTC was off before us: switch it off again
+    return drmModeSetCrtc(saved.fd, saved.crtcId, 0, 0, 0, nullptr, 0, nullptr);
+  }
+  return drmModeSetCrtc(saved.fd, saved.crtcId, saved.bufferId, saved.x, saved.y, &connector, 1,
+                        &mode);
+}
+
+void ofKmsDisplay::restoreInEmergency(void* screen) {
+  setSavedCrtc(*static_cast<const SavedScreen*>(screen));
+}
+
 void ofKmsDisplay::restoreScreen() {
   if (!fd) return;
+  emergency.reset();
   if (flipPending != nullptr) waitForFlip(flipTimeoutMillis);
   if (modeSet) {
     modeSet = false;
-    int result = 0;
-    if (savedCrtc && savedCrtc->mode_valid && savedCrtc->buffer_id != 0) {
-      result = drmModeSetCrtc(fd.get(), savedCrtc->crtc_id, savedCrtc->buffer_id, savedCrtc->x,
-                              savedCrtc->y, &connectorId, 1, &savedCrtc->mode);
-    } else {
-      // The CRTC was off before us: switch it off again.
-      result = drmModeSetCrtc(fd.get(), crtcId, 0, 0, 0, nullptr, 0, nullptr);
-    }
-    if (result == 0) {
+    if (setSavedCrtc(savedScreen) == 0) {
       ofLogNotice(module) << "screen restored";
     } else {
       ofLogError(module) << "could not restore the screen: " << std::strerror(errno);
@@ -420,7 +465,6 @@ void ofKmsDisplay::closeDevice() {
   // The surface before the device it was made on, the card's descriptor last.
   surface.reset();
   device.reset();
-  savedCrtc.reset();
   fd.reset();
   devicePath.clear();
   surfaceFormat = 0;

@@ -19,6 +19,7 @@
 
 #include <gbm.h>
 
+#include "ofEmergencyRestore.h"
 #include "ofPixels.h"
 #include "ofUniqueFd.h"
 #include "ofUniqueHandle.h"
@@ -64,6 +65,11 @@ class ofKmsDisplay {
 
   // After eglSwapBuffers: puts the new front buffer on the screen.
   bool present();
+  // Gives the screen up to another program (a switch to another terminal): frames are no longer
+  // presented and the card's master role is dropped. resume() takes it back; the next frame sets
+  // the mode again.
+  void suspend();
+  void resume();
   void setVerticalSync(bool enabled) { verticalSync = enabled; }
   int getFramesPresented() const { return framesPresented; }
 
@@ -97,7 +103,6 @@ class ofKmsDisplay {
   uint32_t connectorId = 0;
   uint32_t crtcId = 0;
   drmModeModeInfo mode = {};
-  ofUniqueHandle<drmModeCrtc, drmModeFreeCrtc> savedCrtc;
 
   ofUniqueHandle<gbm_device, gbm_device_destroy> device;
   ofUniqueHandle<gbm_surface, gbm_surface_destroy> surface;
@@ -105,6 +110,20 @@ class ofKmsDisplay {
   gbm_bo* onScreen = nullptr;     // scanned out now
   gbm_bo* flipPending = nullptr;  // becomes onScreen when its flip event arrives
   bool modeSet = false;
+  bool suspended = false;
+  // The CRTC as it was, for the emergency restore: what restoreScreen() does, in one ioctl.
+  struct SavedScreen {
+    int fd = -1;
+    uint32_t crtcId = 0;
+    uint32_t bufferId = 0;  // 0: the CRTC was off
+    uint32_t x = 0, y = 0;
+    uint32_t connectorId = 0;
+    drmModeModeInfo mode = {};
+  };
+  static int setSavedCrtc(const SavedScreen& saved);
+  static void restoreInEmergency(void* screen);
+  SavedScreen savedScreen;
+  ofEmergencyRestore emergency;
   bool verticalSync = true;
   bool presentFailureLogged = false;
   int framesPresented = 0;

@@ -88,6 +88,12 @@ class ofNativeLayer {
 
   // After each eglSwapBuffers: puts the new frame on the screen where EGL does not.
   virtual void present() {}
+  // The layer is the console's screen: the virtual terminal it runs from is taken while it runs.
+  virtual bool showsOnConsole() const { return false; }
+  // The screen given up to another terminal (no frame reaches it, another program may take the
+  // card), and taken back.
+  virtual void suspend() {}
+  virtual void resume() {}
   virtual void setVerticalSync(bool) {}
   // What the screen shows now, when the layer can read it itself; false: read it from GL.
   virtual bool readScreen(ofPixels&) { return false; }

@@ -27,6 +27,9 @@ class ofNativeLayerKms : public ofNativeLayer {
   void releaseScreen() override { kms.restoreScreen(); }
 
   void present() override { kms.present(); }
+  bool showsOnConsole() const override { return true; }
+  void suspend() override { kms.suspend(); }
+  void resume() override { kms.resume(); }
   void setVerticalSync(bool enabled) override { kms.setVerticalSync(enabled); }
   bool readScreen(ofPixels& picture) override { return kms.readScanout(picture); }
 

@@ -47,6 +47,7 @@ class VideoCoreLayer : public ofNativeLayer {
   }
 
   std::string describe() const override { return "VideoCore"; }
+  bool showsOnConsole() const override { return true; }
   ofRectangle getRect() const override {
     return ofRectangle(0, 0, static_cast<float>(nativeWindow.width),
                        static_cast<float>(nativeWindow.height));

@@ -134,6 +134,7 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   if (!layer) return false;
 
   usingX11 = layer->providesInput();
+  if (layer->showsOnConsole()) terminal.open();
   const ofNativeHandles handles = layer->getHandles();
   x11Display = handles.x11Display;
   x11Window = handles.x11Window;
@@ -254,6 +255,7 @@ void ofAppEGLWindow::destroyEGL() {
 void ofAppEGLWindow::releaseLayer() {
   egl.reset();
   layer.reset();
+  terminal.close();
   eglDisplay = EGL_NO_DISPLAY;
   eglSurface = EGL_NO_SURFACE;
   eglContext = EGL_NO_CONTEXT;

@@ -10,6 +10,7 @@
 
 #include <EGL/egl.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "ofRectangle.h"
 #include "ofRotatedFrame.h"
 #include "ofThread.h"
+#include "ofVirtualTerminal.h"
 
 enum ofAppEGLWindowType {
   OF_EGL_WINDOW_AUTO = 0,    // X11 when DISPLAY is set, else the native layer
@@ -227,7 +229,10 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
 
   std::vector<EGLint> configAttributes;
   EGLint contextClientVersion = 0;
-  // The layer outlives the EGL objects made on it: declared first, destroyed last.
+  // Destroyed in the reverse order: the EGL objects, the layer they were made on, then the
+  // console terminal the layer showed on.
+  ofVirtualTerminal terminal;             // taken while a layer shows on the console
+  std::atomic<int> requestedTerminal{0};  // Ctrl+Alt+Fn on the evdev keyboard, for the main thread
   std::unique_ptr<ofNativeLayer> layer;
   std::unique_ptr<ofEglContext> egl;
   ofRotatedFrame rotatedFrame;  // used only when the screen is turned

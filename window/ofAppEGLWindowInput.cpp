@@ -40,6 +40,12 @@ struct ofAppEGLWindow::NativeInput {
 
   ~NativeInput() { release(); }
 
+  // The console's own keyboard is muted while the display runs (ofVirtualTerminal): its
+  // terminal switches come through the evdev keyboard instead.
+  void forwardTerminalSwitches(std::atomic<int>& requested) {
+    keyboard.onTerminalSwitch([&requested](int number) { requested = number; });
+  }
+
   // Typed keys are not echoed while the system runs; newlines still are. Standard input that is
   // not a terminal (a pipe, /dev/null, a service) is left alone.
   void switchEchoOff() {
@@ -104,6 +110,7 @@ ofAppEGLWindow::NativeInput& ofAppEGLWindow::getNativeInput() {
 }
 
 void ofAppEGLWindow::setupNativeEvents() {
+  if (terminal.isOpen()) getNativeInput().forwardTerminalSwitches(requestedTerminal);
   setupNativeUDev();
   const bool mouse = setupNativeMouse();
   const bool keyboard = setupNativeKeyboard();
@@ -245,6 +252,8 @@ void ofAppEGLWindow::checkEvents() {
     while (!quitRequested && layer && layer->nextEvent(event)) dispatchNativeEvent(event);
     return;
   }
+
+  if (const int wanted = requestedTerminal.exchange(0)) terminal.switchTo(wanted);
 
   // Swapped rather than copied: the emptied copies come back as the new queues, so nothing is
   // allocated here, and the worker is never kept waiting while the application runs.

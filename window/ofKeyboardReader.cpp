@@ -55,6 +55,12 @@ ofKeyboardReader::ofKeyboardReader(Sink sink) : sink(std::move(sink)) {}
 void ofKeyboardReader::reset() {
   shiftHeld = false;
   capsLockOn = false;
+  controlHeld = false;
+  altHeld = false;
+}
+
+void ofKeyboardReader::onTerminalSwitch(std::function<void(int terminal)> requested) {
+  terminalSwitch = std::move(requested);
 }
 
 bool ofKeyboardReader::readEvents(int fd) {
@@ -88,6 +94,7 @@ void ofKeyboardReader::handleRecord(const input_event& record) {
       break;
     case KEY_LEFTCTRL:
     case KEY_RIGHTCTRL:
+      controlHeld = record.value != 0;
       return;
     case KEY_LEFTSHIFT:
     case KEY_RIGHTSHIFT:
@@ -114,6 +121,12 @@ void ofKeyboardReader::handleRecord(const input_event& record) {
             << "readKeyboardEvents() : input_event.code is outside of our small range.";
         return;
       }
+  }
+  if (code == KEY_LEFTALT || code == KEY_RIGHTALT) altHeld = record.value != 0;
+  const int function = key - firstFunctionKey + 1;  // F1 is 1
+  if (terminalSwitch && controlHeld && altHeld && function >= 1 && function <= 12) {
+    if (record.value == 1) terminalSwitch(function);
+    return;
   }
   keyEvent.key = key;
   sink(keyEvent);

@@ -17,8 +17,12 @@ class ofKeyboardReader {
 
   explicit ofKeyboardReader(Sink sink);
 
-  // Forgets shift and caps lock, as for a keyboard that has just been opened.
+  // Forgets shift, caps lock, control and alt, as for a keyboard that has just been opened.
   void reset();
+
+  // Ctrl+Alt+F1..F12 asks for virtual terminal 1..12 through `requested` instead of being a key:
+  // the console's own keyboard, muted while the display runs, cannot switch terminals then.
+  void onTerminalSwitch(std::function<void(int terminal)> requested);
 
   // Decodes every whole record now available on `fd` (non-blocking) and returns true; a missing
   // or failing device simply yields nothing.
@@ -33,5 +37,8 @@ class ofKeyboardReader {
   ofKeyEventArgs keyEvent;  // its type survives records whose value is not a press or release
   bool shiftHeld = false;
   bool capsLockOn = false;
+  bool controlHeld = false;
+  bool altHeld = false;
+  std::function<void(int)> terminalSwitch;
   ofInputDevices::PartialRecord partial;
 };

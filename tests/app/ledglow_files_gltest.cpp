@@ -71,7 +71,8 @@ TEST(LedglowFiles, ShaderFileThatNeverEndsIsRefused) {
     TempFolder folder("ledglow_endless_shader");
     const std::string binary = installCopy(folder, kShippedFile, nullptr);
     fs::create_symlink(device, folder / "data/LEDs.frag");
-    ChildProcess child(binary, {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + folder / "snap.png"});
+    ChildProcess child(binary, {},
+                       offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + folder / "snap.png"}));
     ASSERT_TRUE(child.waitForOutput(kLedglowReady, 10)) << child.output();
     ASSERT_TRUE(waitForAFrame(child)) << child.output();
     const long peak = peakMemory(child.pid());
@@ -101,7 +102,7 @@ TEST(LedglowFiles, SnapshotPathBeyondTheSystemsLimitsTurnsSnapshotsOff) {
   };
   for (const Case& c : {Case{"5000 characters", longPath}, Case{"deep", deep}}) {
     SCOPED_TRACE(c.name);
-    ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + c.path});
+    ChildProcess child(ledglowBinary(), {}, offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + c.path}));
     ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60)) << child.output();
     child.signal(SIGINT);
     const ChildResult result = child.finish(60);
@@ -125,7 +126,7 @@ TEST(LedglowFiles, SnapshotOntoDevFullIsAnError) {
   fs::create_symlink("/dev/full", folder / "snap.png");
   for (const std::string& target : {std::string("/dev/full"), folder / "snap.png"}) {
     SCOPED_TRACE(target);
-    ChildProcess child(ledglowBinary(), {}, {"DISPLAY", "LEDGLOW_SNAPSHOT=" + target});
+    ChildProcess child(ledglowBinary(), {}, offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + target}));
     ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60)) << child.output();
     expectFailedSnapshotRequest(child);
     child.signal(SIGINT);
@@ -152,6 +153,7 @@ TEST(LedglowFiles, SnapshotOntoAFullFileSystemKeepsThePreviousOne) {
     if (!mountTinyTmpfs(folder.path(), 64 * 1024)) _exit(77);
     std::ofstream(snapshot) << previous;
     unsetenv("DISPLAY");
+    setenv("LEDGLOW_DISPLAY", "offscreen", 1);
     setenv("LEDGLOW_SNAPSHOT", snapshot.c_str(), 1);
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -183,7 +185,7 @@ TEST(LedglowFiles, RemovedWorkingDirectoryTurnsRelativeSnapshotsOff) {
   fs::create_directory(removed);
   ChildProcess child("/bin/sh",
                      {"-c", "cd \"$0\" && rmdir \"$0\" && exec \"$1\"", removed, ledglowBinary()},
-                     {"DISPLAY", "LEDGLOW_SNAPSHOT=snap.png"});
+                     offscreenEnvironment({"LEDGLOW_SNAPSHOT=snap.png"}));
   ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60)) << child.output();
   child.signal(SIGINT);
   const ChildResult result = child.finish(60);

@@ -64,9 +64,9 @@ std::vector<std::unique_ptr<ChildProcess>> startAndSignalDuringSetUp(int count, 
   std::vector<std::pair<Clock::time_point, ChildProcess*>> sendAt;
   for (int i = 0; i < count; i++) {
     const std::string snapshot = folder / ("run" + std::to_string(firstRun + i) + ".png");
-    children.push_back(std::make_unique<ChildProcess>(
-        ledglowBinary(), std::vector<std::string>{},
-        std::vector<std::string>{"DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot}));
+    children.push_back(
+        std::make_unique<ChildProcess>(ledglowBinary(), std::vector<std::string>{},
+                                       offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot})));
   }
   for (auto& child : children) {
     if (!child->waitForOutput("\n", 30)) {
@@ -132,6 +132,7 @@ TEST(LedglowSignals, StandardOutputThatNobodyReadsCostsLinesButNeverFramesOrTheE
     fcntl(unread[1], F_SETPIPE_SZ, 4096);
     dup2(unread[1], STDOUT_FILENO);
     unsetenv("DISPLAY");
+    setenv("LEDGLOW_DISPLAY", "offscreen", 1);
     setenv("LEDGLOW_SNAPSHOT", snapshot.c_str(), 1);
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);

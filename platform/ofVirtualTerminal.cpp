@@ -1,0 +1,86 @@
+#include "ofVirtualTerminal.h"
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ofLog.h"
+#include "ofSignalHandler.h"
+
+namespace {
+const char* const module = "ofVirtualTerminal";
+}
+
+bool ofVirtualTerminal::open() {
+  close();
+  ofUniqueFd candidate(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
+  Saved found;
+  // Only a virtual terminal answers these; a pseudo-terminal, a pipe or a file does not.
+  if (!candidate || ioctl(candidate.get(), KDGKBMODE, &found.keyboardMode) != 0 ||
+      ioctl(candidate.get(), KDGETMODE, &found.displayMode) != 0 ||
+      ioctl(candidate.get(), VT_GETMODE, &found.switching) != 0) {
+    return false;
+  }
+  found.fd = candidate.get();
+  saved = found;
+  terminal = std::move(candidate);
+  emergency = ofEmergencyRestore(restore, &saved);
+
+  ofEnableTerminalSwitchRequests();
+  vt_mode switching = {};
+  switching.mode = VT_PROCESS;
+  switching.relsig = static_cast<short>(ofTerminalReleaseSignal);
+  switching.acqsig = static_cast<short>(ofTerminalAcquireSignal);
+  const bool handled = ioctl(terminal.get(), VT_SETMODE, &switching) == 0;
+  const bool muted = ioctl(terminal.get(), KDSKBMODE, K_OFF) == 0;
+  const bool graphics = ioctl(terminal.get(), KDSETMODE, KD_GRAPHICS) == 0;
+  if (handled && muted && graphics) {
+    ofLogNotice(module) << "the console's keyboard is muted and its text hidden while the "
+                           "display runs; switching terminals gives the screen up and back";
+  } else {
+    ofLogWarning(module) << "the console could not be fully taken (" << std::strerror(errno)
+                         << "): keys may reach the shell behind the display";
+  }
+  shown = true;
+  return true;
+}
+
+void ofVirtualTerminal::restore(void* data) {
+  const Saved& saved = *static_cast<const Saved*>(data);
+  ioctl(saved.fd, KDSETMODE, saved.displayMode);
+  ioctl(saved.fd, KDSKBMODE, saved.keyboardMode);
+  ioctl(saved.fd, VT_SETMODE, &saved.switching);
+}
+
+void ofVirtualTerminal::close() {
+  if (!terminal) return;
+  emergency.reset();
+  restore(&saved);
+  terminal.reset();
+  saved = Saved();
+}
+
+void ofVirtualTerminal::handleSwitches(const std::function<void()>& giveUp,
+                                       const std::function<void()>& takeBack) {
+  if (!terminal) return;
+  if (ofTerminalReleaseRequested() && shown) {
+    giveUp();
+    shown = false;
+    ioctl(terminal.get(), VT_RELDISP, 1);
+    ofLogNotice(module) << "switched away: the screen is given up";
+  }
+  if (ofTerminalAcquireRequested() && !shown) {
+    ioctl(terminal.get(), VT_RELDISP, VT_ACKACQ);
+    shown = true;
+    takeBack();
+    ofLogNotice(module) << "switched back: the screen is taken again";
+  }
+}
+
+void ofVirtualTerminal::switchTo(int number) {
+  if (terminal && number > 0) ioctl(terminal.get(), VT_ACTIVATE, number);
+}
