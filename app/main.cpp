@@ -6,6 +6,7 @@
 #include "FrameWatch.h"
 #include "LedglowOptions.h"
 #include "PlayerApp.h"
+#include "ServiceNotifier.h"
 #include "ShaderCheck.h"
 #include "ShaderFile.h"
 #include "UserShader.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
   settings.briefInputReport = options.playsUserShader();
   ofSetupOpenGL(std::make_shared<ofAppEGLWindow>(settings), 1280, 720, OF_WINDOW);
 
+  // Before FrameWatch: the update listeners run in this order, and --frames ends the process in
+  // its own.
+  ServiceNotifier serviceNotifier;
   FrameWatch frameWatch(options.fps, options.frames);
   if (options.playsUserShader()) {
     ofRunApp(new PlayerApp(std::move(*userShader), options.strict, options.mouse));
