@@ -3,6 +3,7 @@
 // prefix/share/ledglow/ (as `cmake --install` and the package lay it out), or both, or none.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 void placeShippedData(const std::string& folder) {
   fs::create_directories(folder);
   for (const char* file : {"LEDs.vert", "LEDs.frag"}) {
-    fs::copy_file(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, folder + "/" + file);
+    fs::copy_file(ledglowSourceData() + file, folder + "/" + file);
   }
 }
 
@@ -72,4 +73,22 @@ TEST(LedglowInstall, DataBesideTheProgramFirstThenShareLedglowBesideItsFolder) {
       EXPECT_EQ(countLines(result, expect), 1) << result.output;
     }
   }
+}
+
+// The program as the package installs it (scripts/run-package-tests.sh names it): on PATH, with
+// its data in /usr/share/ledglow and none beside it.
+TEST(LedglowInstall, TheInstalledPackageDrawsWithTheDataItInstalled) {
+  const char* program = std::getenv("LEDGLOW_INSTALLED_PROGRAM");
+  if (program == nullptr) GTEST_SKIP() << "LEDGLOW_INSTALLED_PROGRAM names no installed program";
+  const std::string folder = fs::path(program).parent_path();
+  EXPECT_FALSE(fs::exists(folder + "/data"));
+  EXPECT_TRUE(fs::exists(folder + "/../share/ledglow/LEDs.frag"));
+  TempFolder scratch("ledglow_installed");
+  const std::string snapshot = scratch / "s.png";
+  ChildProcess child(program, {"--frames", "3", "--snapshot", snapshot}, offscreenEnvironment(),
+                     scratch.path());
+  const ChildResult result = child.finish(120);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  expectLedPicture(loadPng(snapshot));
 }
