@@ -29,7 +29,7 @@ std::string installCopy(const TempFolder& folder, const char* vertex, const char
   auto place = [&](const char* content, const std::string& file) {
     const std::string target = folder / ("data/" + file);
     if (content == kOriginal) {
-      fs::copy_file(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, target);
+      fs::copy_file(ledglowSourceData() + file, target);
     } else if (content != nullptr) {
       folder.write("data/" + file, content);
     }

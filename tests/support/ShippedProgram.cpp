@@ -11,6 +11,11 @@ const std::string& ledglowBinary() {
   return binary;
 }
 
+const std::string& ledglowSourceData() {
+  static const std::string data = LEDGLOW_SOURCE_DIR "/data/";
+  return data;
+}
+
 std::vector<std::string> offscreenEnvironment(std::vector<std::string> more) {
   more.insert(more.begin(), {"DISPLAY", "LEDGLOW_DISPLAY=offscreen"});
   return more;

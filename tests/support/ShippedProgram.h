@@ -10,6 +10,8 @@
 
 // The built program, with its data folder beside it.
 const std::string& ledglowBinary();
+// The shipped data folder in the source tree, ending in "/".
+const std::string& ledglowSourceData();
 // Logged once the application's framebuffer is ready: set-up is over and frames follow.
 extern const char* const kLedglowReady;
 
