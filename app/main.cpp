@@ -7,6 +7,7 @@
 #include "FrameWatch.h"
 #include "LedglowOptions.h"
 #include "PlayerApp.h"
+#include "ServiceNotifier.h"
 #include "ShaderCheck.h"
 #include "ShaderFile.h"
 #include "UserShader.h"
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
   ofSetupOpenGL(std::make_shared<ofAppEGLWindow>(settings), options.width, options.height,
                 options.fullscreen ? OF_FULLSCREEN : OF_WINDOW);
 
+  // Before FrameWatch: the update listeners run in this order, and --frames ends the process in
+  // its own.
+  ServiceNotifier serviceNotifier;
   FrameWatch frameWatch(options.fps, options.frames);
   if (options.playsUserShader()) {
     ofRunApp(new PlayerApp(std::move(*userShader), options.strict, options.mouse));

@@ -1,6 +1,8 @@
 #include "ofUtils.h"
 
 #include <Poco/DateTimeFormatter.h>
+#include <Poco/Exception.h>
+#include <Poco/File.h>
 #include <Poco/LocalDateTime.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -92,6 +94,28 @@ bool& isDataPathSet() {
   static bool* set = new bool(false);
   return *set;
 }
+
+bool isDirectory(const std::string& path) {
+  try {
+    Poco::File file(path);
+    return file.exists() && file.isDirectory();
+  } catch (const Poco::Exception&) {
+    return false;  // unreadable counts as absent: the folder beside the executable stays the rule
+  }
+}
+
+// "data/" beside the executable. An installed program (prefix/bin/ledglow) has none there and
+// keeps its data in prefix/share/ledglow/ instead; that one is taken only when it exists and
+// there is no data/ beside the executable.
+std::string defaultDataPathRoot() {
+  const std::string exeDir = ofFilePath::getCurrentExeDir();
+  const std::string beside = ofFilePath::join(exeDir, "data/");
+  if (exeDir.empty() || isDirectory(beside)) return beside;
+  const std::string prefix =
+      ofFilePath::getEnclosingDirectory(ofFilePath::removeTrailingSlash(exeDir), false);
+  const std::string installed = ofFilePath::join(prefix, "share/ledglow/");
+  return isDirectory(installed) ? installed : beside;
+}
 }  // namespace
 
 void ofSetDataPathRoot(const std::string& root) {
@@ -105,7 +129,7 @@ void ofDisableDataPath() { enableDataPath = false; }
 
 std::string ofToDataPath(const std::string& path, bool makeAbsolute) {
   if (!isDataPathSet()) {
-    ofSetDataPathRoot(ofFilePath::join(ofFilePath::getCurrentExeDir(), "data/"));
+    ofSetDataPathRoot(defaultDataPathRoot());
   }
   if (!enableDataPath) return path;
 

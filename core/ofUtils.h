@@ -33,7 +33,8 @@ uint64_t ofTimeMillisFrom(int64_t seconds, int64_t micros);
 uint64_t ofTimeMicrosFrom(int64_t seconds, int64_t micros);
 float ofMicrosToSecondsf(uint64_t micros);
 
-// Data folder.
+// Data folder: "data/" beside the executable, or for an installed program without one,
+// ../share/ledglow/ relative to the executable's folder.
 std::string ofToDataPath(const std::string& path, bool makeAbsolute = false);
 void ofSetDataPathRoot(const std::string& root);
 void ofEnableDataPath();

@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build, then an AddressSanitizer +
-# UndefinedBehaviorSanitizer build; runs the tests without a GL context under ThreadSanitizer;
-# then fuzzes the PLY reader and the image loader for a bounded time in a sanitizer build, and
-# cross-builds for 32-bit ARM to run the unit suite under qemu-user.
+# UndefinedBehaviorSanitizer build; makes the Debian package from the normal build and checks it
+# (install, run, remove); runs the tests without a GL context under ThreadSanitizer; then fuzzes
+# the PLY reader and the image loader for a bounded time in a sanitizer build, and cross-builds
+# for 32-bit and 64-bit ARM to run the unit suite under qemu-user and make their packages. Each
+# step says how long it took.
 # Fails when any of them fails. LEDGLOW_SKIP_ARM=1 or LEDGLOW_SKIP_FUZZ=1 leave those out.
+# With ccache installed, compilers run through it (CCACHE_DIR says where it keeps its cache).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --tests || exit 1
+scripts/install-deps.sh --tests --package || exit 1
 
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
+if command -v ccache >/dev/null; then
+  # Read by CMake when it configures a build folder for the first time. Paths are hashed
+  # relative to the source folder, so that a clone in another folder finds the same entries.
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+fi
+# Runs a step and says how long it took.
+timed() {
+  local start=$SECONDS result=0
+  "$@" || result=$?
+  echo "=== $((SECONDS - start)) s: $*"
+  return $result
+}
 run_suite() {
   local dir=$1; shift
   echo "=== $dir: configure and build"
@@ -24,24 +40,23 @@ run_suite() {
 # tests labelled "gl" or standing for an executable not built are left out. A report fails its
 # test.
 run_thread_sanitizer() {
-  local dir=out/build-tsan started=$SECONDS
+  local dir=out/build-tsan
   echo "=== $dir: configure and build (ThreadSanitizer, tests without GL)"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDGLOW_SANITIZE_THREAD=ON \
     >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j"$jobs" --target core_tests window_tests math_tests utils_tests || return 1
   echo "=== $dir: tests"
   (cd "$dir" && ctest --output-on-failure --timeout 300 -j"$jobs" -LE 'gl|vm' -E '_NOT_BUILT$')
-  local result=$?
-  echo "=== $dir: $((SECONDS - started)) s"
-  return $result
 }
 
 mkdir -p out
-run_suite out/build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
-run_suite out/build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLEDGLOW_SANITIZE=ON || status=1
-run_thread_sanitizer || status=1
-[[ ${LEDGLOW_SKIP_FUZZ:-0} == 1 ]] || scripts/run-fuzz.sh 60 || status=1
-[[ ${LEDGLOW_SKIP_ARM:-0} == 1 ]] || scripts/run-arm-tests.sh || status=1
+timed run_suite out/build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
+timed scripts/run-package-tests.sh out/build-tests "$(dpkg --print-architecture)" || status=1
+timed run_suite out/build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLEDGLOW_SANITIZE=ON || status=1
+timed run_thread_sanitizer || status=1
+[[ ${LEDGLOW_SKIP_FUZZ:-0} == 1 ]] || timed scripts/run-fuzz.sh 60 || status=1
+[[ ${LEDGLOW_SKIP_ARM:-0} == 1 ]] || timed scripts/run-arm-tests.sh armhf || status=1
+[[ ${LEDGLOW_SKIP_ARM:-0} == 1 ]] || timed scripts/run-arm-tests.sh arm64 || status=1
 
 if [[ $status -eq 0 ]]; then echo "=== all suites passed"; else echo "=== a suite FAILED"; fi
 exit $status

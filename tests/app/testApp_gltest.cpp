@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestContext.h"
+#include "ShippedProgram.h"
 #include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofGLES2Renderer.h"
@@ -32,7 +33,7 @@ TEST(TestApp, FeedsTimeResolutionAndAFixedMouse) {
   auto renderer = std::make_shared<ofGLES2Renderer>("", "", true);
   ofSetCurrentRenderer(renderer);
   ASSERT_TRUE(renderer->setup());
-  ofSetDataPathRoot(std::string(LEDGLOW_SOURCE_DIR) + "/data/");
+  ofSetDataPathRoot(ledglowSourceData());
 
   auto app = std::make_shared<testApp>();
   ofSetAppPtr(app);

@@ -16,6 +16,11 @@ const std::string& ledglowBinary() {
   return binary;
 }
 
+const std::string& ledglowSourceData() {
+  static const std::string data = LEDGLOW_SOURCE_DIR "/data/";
+  return data;
+}
+
 std::vector<std::string> offscreenEnvironment(std::vector<std::string> more) {
   more.insert(more.begin(), {"DISPLAY", "LEDGLOW_DISPLAY=offscreen"});
   return more;
@@ -33,7 +38,7 @@ std::string installCopy(const TempFolder& folder, const char* vertex, const char
   auto place = [&](const char* content, const std::string& file) {
     const std::string target = folder / ("data/" + file);
     if (content == kShippedFile) {
-      fs::copy_file(std::string(LEDGLOW_SOURCE_DIR) + "/data/" + file, target);
+      fs::copy_file(ledglowSourceData() + file, target);
     } else if (content != nullptr) {
       folder.write("data/" + file, content);
     }

@@ -12,6 +12,8 @@ class TempFolder;
 
 // The built program, with its data folder beside it.
 const std::string& ledglowBinary();
+// The shipped data folder in the source tree, ending in "/".
+const std::string& ledglowSourceData();
 
 // For installCopy: copy the shipped data file.
 extern const char* const kShippedFile;

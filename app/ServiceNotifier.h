@@ -1,0 +1,53 @@
+// ServiceNotifier: tells systemd how the display is doing when it runs as a Type=notify service,
+// through the datagram socket named in NOTIFY_SOCKET (the documented protocol, written by hand:
+// one unix datagram per message). Without NOTIFY_SOCKET it does nothing at all.
+//   READY=1      in the update pass of the first frame, once that frame was presented;
+//   WATCHDOG=1   from the frame loop, every second, or every half of WATCHDOG_USEC when that is
+//                longer: a frame loop that stops stops the pings, and systemd kills and
+//                restarts the service (only when WATCHDOG_USEC is set and WATCHDOG_PID, if set,
+//                is this process);
+//   STATUS=      the frame rate since the last message, with every ping (or alone at the same
+//                pace without a watchdog).
+// A listener on the core update event for its lifetime: per frame one clock reading and a
+// compare; a message at most once a second, formatted in a fixed buffer, sent without waiting.
+// Limits: a failed send is logged once and drawing goes on; "vsock:" addresses are not known.
+#pragma once
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ofEventArgs.h"
+#include "ofUniqueFd.h"
+
+class ServiceNotifier {
+ public:
+  // Reads NOTIFY_SOCKET, WATCHDOG_USEC and WATCHDOG_PID; a bad value is one log line.
+  ServiceNotifier();
+  ~ServiceNotifier();
+
+  bool active() const { return static_cast<bool>(socketFd); }
+  bool watchdogOn() const { return watchdog; }
+  uint64_t periodMicros() const { return period; }
+
+  ServiceNotifier(const ServiceNotifier&) = delete;
+  ServiceNotifier& operator=(const ServiceNotifier&) = delete;
+
+ private:
+  bool openSocket(const char* name);
+  void readWatchdog();
+  void update(ofEventArgs& args);
+  void send(const char* message, size_t length);
+
+  ofUniqueFd socketFd;  // -1 when systemd is not told anything
+  sockaddr_un address{};
+  socklen_t addressLength = 0;
+  bool watchdog = false;
+  uint64_t period = 1000000;  // µs between messages after READY=1
+  bool ready = false;
+  bool sendFailureLogged = false;
+  uint64_t periodStart = 0;  // µs, when the last message was sent
+  int periodStartFrame = 0;
+};

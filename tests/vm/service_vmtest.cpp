@@ -1,0 +1,87 @@
+// The console display run as its systemd unit runs it (packaging/ledglow.service): not as root
+// but as a user without an account (DynamicUser=yes) in the groups video, input and render
+// (SupplementaryGroups=), with tty1 as standard input, handed to that user (TTYPath=,
+// StandardInput=tty). Inside the test virtual machine the display card, the input devices and
+// tty1 have the owners and modes that the kernel and udev's rules give them on a real system.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Picture.h"
+#include "ShippedProgram.h"
+#include "TempFolder.h"
+
+namespace {
+
+constexpr uid_t kServiceUser = 61234;  // in systemd's range for dynamic users; no account
+
+gid_t groupNamed(const char* name) {
+  const group* found = getgrnam(name);
+  return found != nullptr ? found->gr_gid : static_cast<gid_t>(-1);
+}
+
+// The shipped program as the unit starts it, in `groups`, for three frames (the LEDs show from the
+// second on).
+ChildResult runAsTheService(const std::vector<gid_t>& groups, const std::string& snapshot) {
+  ChildProcess child([&] {
+    const int tty = open("/dev/tty1", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0 || fchown(tty, kServiceUser, static_cast<gid_t>(-1)) != 0 ||
+        dup2(tty, STDIN_FILENO) < 0) {
+      std::perror("tty1");
+      _exit(90);
+    }
+    if (setgroups(groups.size(), groups.data()) != 0 || setgid(kServiceUser) != 0 ||
+        setuid(kServiceUser) != 0) {
+      std::perror("service user");
+      _exit(91);
+    }
+    setenv("LEDGLOW_DISPLAY", "kms", 1);
+    unsetenv("DISPLAY");
+    execl(ledglowBinary().c_str(), "ledglow", "--frames", "3", "--snapshot", snapshot.c_str(),
+          static_cast<char*>(nullptr));
+    std::perror("exec");
+    _exit(92);
+  });
+  return child.finish(600);
+}
+
+}  // namespace
+
+TEST(LedglowService, TheUnitsUserAndGroupsOpenTheCardTheInputDevicesAndTty1) {
+  const std::vector<gid_t> groups = {groupNamed("video"), groupNamed("input"),
+                                     groupNamed("render")};
+  for (gid_t gid : groups) ASSERT_NE(gid, static_cast<gid_t>(-1)) << "a group is missing";
+  TempFolder folder("ledglow_service");
+  ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+  struct stat tty1 = {};
+  ASSERT_EQ(stat("/dev/tty1", &tty1), 0);
+
+  const std::string snapshot = folder / "service.png";
+  const ChildResult result = runAsTheService(groups, snapshot);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_GE(lineContaining(result, "display layer: KMS on /dev/dri/card0"), 0) << result.output;
+  EXPECT_GE(lineContaining(result, "setupKeyboard() : keyboard device name = "), 0);
+  EXPECT_GE(lineContaining(result, "setupMouse() : mouse device name = "), 0);
+  EXPECT_EQ(lineContaining(result, "denied"), -1) << result.output;
+  expectLedPicture(loadPng(snapshot));
+
+  // Without the groups the card is refused, and the error says what to do.
+  const ChildResult refused = runAsTheService({}, folder / "refused.png");
+  ASSERT_TRUE(refused.exited) << refused.output;
+  EXPECT_EQ(refused.exitStatus, 1) << refused.output;
+  EXPECT_GE(lineContaining(refused,
+                           "/dev/dri/card0: Permission denied; add the user to the "
+                           "video group"),
+            0)
+      << refused.output;
+
+  EXPECT_EQ(chown("/dev/tty1", tty1.st_uid, tty1.st_gid), 0);
+}
