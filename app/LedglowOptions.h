@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct LedglowOptions {
   std::string fragmentFile;  // the user's shader; empty: the LED display
@@ -17,6 +18,9 @@ struct LedglowOptions {
   int frames = 0;            // draw this many frames, then exit; 0: until Esc or a signal
   std::string snapshot;      // write the picture here after the last frame and at exit
   std::string logLevel;      // verbose, notice, warning or error; empty: LEDGLOW_LOG, else verbose
+  bool watch = false;        // rebuild the shader when its files are saved
+  std::vector<std::string> textures;  // NAME=FILE: the picture FILE for the sampler NAME
+  std::string uniforms;  // a file, a FIFO or "-" (standard input) of name,v1[,v2..] lines
 
   bool playsUserShader() const { return !fragmentFile.empty(); }
 
