@@ -117,9 +117,17 @@ void ShaderWatch::run(ReaderThread& self) {
       any = any || saved[i];
     }
     if (any) {
-      Version version = readVersion(saved);
+      {
+        // A version the frame loop has not taken yet is replaced: its files count as saved.
+        std::lock_guard<std::mutex> hold(mutex);
+        for (size_t i = 0; hasPending && i < files.size(); i++) {
+          saved[i] = saved[i] || pendingSaved[i];
+        }
+      }
+      Version version = readVersion(saved);  // outside the lock: take() never waits for a read
       std::lock_guard<std::mutex> hold(mutex);
       pending = std::move(version);
+      pendingSaved = saved;
       hasPending.store(true, std::memory_order_release);
     }
     if (std::none_of(files.begin(), files.end(),

@@ -60,7 +60,8 @@ class ShaderWatch {
   std::vector<WatchedFile> files;  // the fragment shader first
   ofUniqueFd inotify;
   std::mutex mutex;
-  Version pending;  // under mutex
+  Version pending;                 // under mutex
+  std::vector<bool> pendingSaved;  // under mutex: the files saved for it
   std::atomic<bool> hasPending{false};
   ReaderThread thread;  // last: stopped before the members it reads go
 };
