@@ -1,7 +1,8 @@
 #include "DialectUniforms.h"
 
 #include <cstring>
-#include <vector>
+
+#include "ProgramUniforms.h"
 
 namespace {
 
@@ -41,11 +42,12 @@ void setUniform(GLint location, GLenum type, const double* v) {
 
 }  // namespace
 
-void DialectUniforms::locate(GLuint program, ofShaderDialect dialect) {
-  struct Entry {
-    const char* name;
-    Value value;
-  };
+struct DialectUniforms::Entry {
+  const char* name;
+  Value value;
+};
+
+const DialectUniforms::Entry* DialectUniforms::entriesOf(ofShaderDialect dialect, int& entryCount) {
   static const Entry ledglow[] = {
       {"time", Time}, {"resolution", Size2}, {"mouse", Mouse}, {"ledglow_viewHeight", ViewHeight}};
   static const Entry shadertoy[] = {{"iTime", Time},         {"iTimeDelta", Delta},
@@ -54,30 +56,37 @@ void DialectUniforms::locate(GLuint program, ofShaderDialect dialect) {
   static const Entry glslViewer[] = {{"u_time", Time},         {"u_delta", Delta},
                                      {"u_frame", FrameNumber}, {"u_resolution", Size2},
                                      {"u_mouse", Mouse},       {"u_date", Date}};
-  const Entry* entries = ledglow;
-  int entryCount = sizeof(ledglow) / sizeof(ledglow[0]);
-  if (dialect == ofShaderDialect::Shadertoy) {
-    entries = shadertoy;
-    entryCount = sizeof(shadertoy) / sizeof(shadertoy[0]);
-  } else if (dialect == ofShaderDialect::GlslViewer) {
-    entries = glslViewer;
-    entryCount = sizeof(glslViewer) / sizeof(glslViewer[0]);
+  switch (dialect) {
+    case ofShaderDialect::Shadertoy:
+      entryCount = sizeof(shadertoy) / sizeof(shadertoy[0]);
+      return shadertoy;
+    case ofShaderDialect::GlslViewer:
+      entryCount = sizeof(glslViewer) / sizeof(glslViewer[0]);
+      return glslViewer;
+    case ofShaderDialect::Ledglow:
+      break;
   }
+  entryCount = sizeof(ledglow) / sizeof(ledglow[0]);
+  return ledglow;
+}
 
+bool DialectUniforms::feeds(ofShaderDialect dialect, const char* name) {
+  int entryCount = 0;
+  const Entry* entries = entriesOf(dialect, entryCount);
+  for (int e = 0; e < entryCount; e++) {
+    if (std::strcmp(entries[e].name, name) == 0) return true;
+  }
+  return false;
+}
+
+void DialectUniforms::locate(GLuint program, ofShaderDialect dialect) {
+  int entryCount = 0;
+  const Entry* entries = entriesOf(dialect, entryCount);
+  const ProgramUniforms declared(program);
   count = 0;
-  GLint active = 0, longest = 0;
-  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
-  glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
-  std::vector<GLchar> name(static_cast<size_t>(longest) + 1);
-  for (GLint index = 0; index < active; index++) {
-    GLint size = 0;
-    GLenum type = 0;
-    glGetActiveUniform(program, static_cast<GLuint>(index), static_cast<GLsizei>(name.size()),
-                       nullptr, &size, &type, name.data());
-    for (int e = 0; e < entryCount && count < maxUniforms; e++) {
-      if (std::strcmp(name.data(), entries[e].name) != 0) continue;
-      uniforms[count++] = {entries[e].name, entries[e].value,
-                           glGetUniformLocation(program, entries[e].name), type};
+  for (int e = 0; e < entryCount && count < maxUniforms; e++) {
+    if (const ProgramUniforms::Uniform* uniform = declared.find(entries[e].name)) {
+      uniforms[count++] = {entries[e].name, entries[e].value, uniform->location, uniform->type};
     }
   }
 }

@@ -25,9 +25,13 @@ class DialectUniforms {
   void locate(GLuint program, ofShaderDialect dialect);
   // Sets them; the program must be in use.
   void feed(const Frame& frame) const;
+  // Whether `name` is one of the dialect's uniforms, which a frame sets.
+  static bool feeds(ofShaderDialect dialect, const char* name);
 
  private:
   enum Value { Time, Delta, FrameNumber, Size2, Size3, Mouse, Date, ViewHeight };
+  struct Entry;
+  static const Entry* entriesOf(ofShaderDialect dialect, int& entryCount);
   struct Uniform {
     const char* name;
     Value value;

@@ -7,9 +7,28 @@
 #include <iterator>
 #include <regex>
 
+#include "PlayerTextures.h"
+
 namespace {
 
 const char* const kLogLevels[] = {"verbose", "notice", "warning", "error"};
+constexpr size_t kMaxSamplerName = 63;
+
+// "NAME=FILE" with NAME a GLSL identifier; the reason it is not, or "".
+std::string textureSpecProblem(const std::string& spec) {
+  const size_t equals = spec.find('=');
+  if (equals == std::string::npos || equals + 1 == spec.size()) {
+    return spec + " is not NAME=FILE (a sampler, '=', a picture file)";
+  }
+  const std::string name = spec.substr(0, equals);
+  const auto letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  };
+  bool identifier = !name.empty() && name.size() <= kMaxSamplerName && letter(name[0]);
+  for (char c : name) identifier = identifier && (letter(c) || (c >= '0' && c <= '9'));
+  if (!identifier) return "'" + name + "' in " + spec + " is not a sampler name";
+  return "";
+}
 
 std::string usageHint() { return "Run ledglow --help for the options."; }
 
@@ -66,6 +85,20 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       ->type_name("LEVEL")
       ->check(
           CLI::IsMember(std::vector<std::string>(std::begin(kLogLevels), std::end(kLogLevels))));
+  auto* check = app.get_option("--check");
+  app.add_flag("--watch", options.watch,
+               "Rebuild the shader when its files are saved; errors show on the picture")
+      ->excludes(check);
+  app.add_option("--texture", options.textures,
+                 "Picture for the sampler2D NAME (repeatable; iChannel0..3, u_tex0, ...)")
+      ->type_name("NAME=FILE")
+      ->allow_extra_args(false)  // one picture per --texture: a shader file may follow
+      ->check(CLI::Validator([](std::string& spec) { return textureSpecProblem(spec); }, ""))
+      ->excludes(check);
+  app.add_option("--uniforms", options.uniforms,
+                 "Lines name,v1[,v2[,v3[,v4]]] from a file, a FIFO or - (standard input)")
+      ->type_name("FILE")
+      ->excludes(check);
 
   std::string mode;
   app.add_option("--mode", mode,
@@ -109,6 +142,26 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   if (!options.vertexFile.empty() && options.fragmentFile.empty()) {
     err << "ledglow: --vert needs a fragment shader too\n" << usageHint() << "\n";
     return 2;
+  }
+  for (const char* option : {"--watch", "--texture", "--uniforms"}) {
+    if (app.count(option) > 0 && options.fragmentFile.empty()) {
+      err << "ledglow: " << option << " needs a fragment shader\n" << usageHint() << "\n";
+      return 2;
+    }
+  }
+  if (options.textures.size() > static_cast<size_t>(PlayerTextures::kMaxTextures)) {
+    err << "ledglow: --texture: at most " << PlayerTextures::kMaxTextures << " pictures\n"
+        << usageHint() << "\n";
+    return 2;
+  }
+  for (size_t i = 0; i < options.textures.size(); i++) {
+    const std::string name = options.textures[i].substr(0, options.textures[i].find('='));
+    for (size_t j = 0; j < i; j++) {
+      if (options.textures[j].compare(0, name.size() + 1, name + "=") == 0) {
+        err << "ledglow: --texture: " << name << " is given twice\n" << usageHint() << "\n";
+        return 2;
+      }
+    }
   }
   if (!options.dialect.empty() && options.fragmentFile.empty()) {
     err << "ledglow: --dialect needs a fragment shader\n" << usageHint() << "\n";

@@ -12,7 +12,19 @@
 #include "ofUtils.h"
 
 PlayerApp::PlayerApp(UserShader userShader, bool strict, bool followMouse)
-    : userShader(std::move(userShader)), strict(strict), followMouse(followMouse) {}
+    : userShader(std::move(userShader)), strict(strict), followMouse(followMouse) {
+  arrived.reserve(UniformFeed::kMaxNames);
+}
+
+void PlayerApp::watchFiles(std::unique_ptr<ShaderWatch> shaderWatch) {
+  watch = std::move(shaderWatch);
+}
+
+void PlayerApp::useTextures(PlayerTextures pictures) { textures = std::move(pictures); }
+
+void PlayerApp::feedUniforms(std::unique_ptr<UniformFeed> uniformFeed) {
+  feed = std::move(uniformFeed);
+}
 
 void PlayerApp::setup() {
   linked = userShader.build(shader);
@@ -21,11 +33,63 @@ void PlayerApp::setup() {
                             << ": the shader failed; ending the program (--strict)";
     ofExit(1);
   }
-  if (linked) uniforms.locate(shader.getProgram(), userShader.getDialect());
+  textures.upload(userShader.getDialect());
+  if (linked) useProgram();
   // The arrow belongs to a pointer that reaches the shader; otherwise the picture is all there is.
   if (!followMouse) ofHideCursor();
-  // ledglow's shaders, like the LED display, are drawn over the background with their alpha;
-  // the other dialects' pictures replace what is there, as on their own tools.
+  useBlending();
+  if (watch) {
+    if (!linked) {
+      band.show(userShader.getFragmentName() + ": does not build; save a fixed version",
+                shader.getFailureReport(), ofGetWidth());
+    }
+    if (watch->start()) {
+      logLivePrograms();
+    } else {
+      watch.reset();
+    }
+  }
+  if (feed && !feed->start()) feed.reset();
+}
+
+// The start of a frame: a new version of the files, new values from outside.
+void PlayerApp::update() {
+  if (watch) takeNewVersion();
+  if (feed && feed->take(arrived)) fedUniforms.take(arrived);
+}
+
+void PlayerApp::draw() {
+  if (linked) {
+    DialectUniforms::Frame frame;
+    fillFrame(frame);
+    shader.begin();
+    uniforms.feed(frame);
+    textures.bind();
+    fedUniforms.feed();
+    ofRect(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height));
+    shader.end();
+  }
+  band.draw(static_cast<float>(ofGetWidth()));
+}
+
+// The readers stop while the process can still log what they say.
+void PlayerApp::exit() {
+  watch.reset();
+  feed.reset();
+}
+
+void PlayerApp::useProgram() {
+  const GLuint program = shader.getProgram();
+  const ofShaderDialect dialect = userShader.getDialect();
+  uniforms.locate(program, dialect);
+  textures.upload(dialect);  // again only when the new version's dialect wants them turned
+  textures.locate(program, userShader.getFragmentName());
+  fedUniforms.locate(program, userShader.getFragmentName(), dialect);
+}
+
+// ledglow's shaders, like the LED display, are drawn over the background with their alpha;
+// the other dialects' pictures replace what is there, as on their own tools.
+void PlayerApp::useBlending() const {
   if (userShader.getDialect() == ofShaderDialect::Ledglow) {
     ofEnableAlphaBlending();
   } else {
@@ -33,14 +97,51 @@ void PlayerApp::setup() {
   }
 }
 
-void PlayerApp::draw() {
-  if (!linked) return;
-  DialectUniforms::Frame frame;
-  fillFrame(frame);
-  shader.begin();
-  uniforms.feed(frame);
-  ofRect(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height));
-  shader.end();
+// The newest saved version, if one came: built, and drawn from this frame on if it links.
+void PlayerApp::takeNewVersion() {
+  ShaderWatch::Version version;
+  if (!watch->take(version)) return;
+  const char* const goesOn = linked ? "the last good version goes on" : "nothing is drawn";
+  if (version.gone) {
+    ofLogNotice("PlayerApp") << version.error << "; " << goesOn << " until it is back";
+    return;
+  }
+  if (!version.error.empty()) {
+    ofLogError("PlayerApp") << version.error << "; not reloaded, " << goesOn;
+    band.show(version.changed + ": not reloaded", version.error, ofGetWidth());
+    return;
+  }
+  std::string report;
+  if (buildAndSwap(userShader.withFiles(std::move(version.fragment), std::move(version.vertex)),
+                   report)) {
+    linked = true;
+    useProgram();
+    useBlending();
+    band.clear();
+    ofLogNotice("PlayerApp") << "reloaded " << version.changed;
+  } else {
+    ofLogError("PlayerApp") << version.changed << ": the saved version does not build; " << goesOn;
+    band.show(version.changed + ": not reloaded, " + goesOn, report, ofGetWidth());
+  }
+  logLivePrograms();
+}
+
+// The new program is built beside the one that draws; it takes over only when it linked, and
+// whichever is left over is released here.
+bool PlayerApp::buildAndSwap(UserShader saved, std::string& report) {
+  ofShader candidate;
+  if (!saved.build(candidate)) {
+    report = candidate.getFailureReport();
+    return false;
+  }
+  shader = candidate;
+  userShader = std::move(saved);
+  return true;
+}
+
+// For leak checks: a reload replaces a program, it never adds one.
+void PlayerApp::logLivePrograms() const {
+  ofLogVerbose("PlayerApp") << "GL programs live: " << ofShader::countLivePrograms();
 }
 
 void PlayerApp::fillFrame(DialectUniforms::Frame& frame) const {

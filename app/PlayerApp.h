@@ -4,9 +4,22 @@
 // or with --strict the program ends with status 1. The pointer reaches the shader only with
 // --mouse, in the dialect's own coordinates (Shadertoy's iMouse follows its click rules), and
 // the arrow cursor is drawn only then.
+//
+// Opt-in, given before it runs: --watch builds each saved version beside the running program
+// at the start of a frame and swaps to it when it links ("reloaded show.frag"); one that does
+// not leaves the last good program drawing under an error band, until a good save. --texture
+// binds pictures to samplers; --uniforms sets values that come from outside while it runs.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "DialectUniforms.h"
+#include "ErrorBand.h"
+#include "FedUniforms.h"
+#include "PlayerTextures.h"
+#include "ShaderWatch.h"
+#include "UniformFeed.h"
 #include "UserShader.h"
 #include "ofBaseApp.h"
 #include "ofShader.h"
@@ -15,14 +28,26 @@ class PlayerApp : public ofBaseApp {
  public:
   PlayerApp(UserShader userShader, bool strict, bool followMouse);
 
+  void watchFiles(std::unique_ptr<ShaderWatch> shaderWatch);
+  void useTextures(PlayerTextures pictures);
+  void feedUniforms(std::unique_ptr<UniformFeed> uniformFeed);
+
   void setup() override;
+  void update() override;
   void draw() override;
+  void exit() override;
 
   void mouseDragged(int x, int y, int button) override;
   void mousePressed(int x, int y, int button) override;
   void mouseReleased(int x, int y, int button) override;
 
  private:
+  // A program that linked is drawn from now on: what it is fed is looked up in it.
+  void useProgram();
+  void useBlending() const;
+  void takeNewVersion();
+  bool buildAndSwap(UserShader saved, std::string& report);
+  void logLivePrograms() const;
   void fillFrame(DialectUniforms::Frame& frame) const;
   void pointerFor(DialectUniforms::Frame& frame) const;
 
@@ -32,9 +57,16 @@ class PlayerApp : public ofBaseApp {
   ofShader shader;
   bool linked = false;
   DialectUniforms uniforms;
+  PlayerTextures textures;
+  FedUniforms fedUniforms;
+  std::vector<UniformLine::Value> arrived;  // the feed's values, taken each frame
+  ErrorBand band;
   // Shadertoy's pointer: where it was while held, where it was clicked, held now, clicked on
   // this frame (the frame number of the click).
   float heldX = 0, heldY = 0, clickX = 0, clickY = 0;
   bool held = false;
   int clickFrame = -1;
+  // Last: their threads stop before the rest goes.
+  std::unique_ptr<ShaderWatch> watch;
+  std::unique_ptr<UniformFeed> feed;
 };

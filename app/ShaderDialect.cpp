@@ -26,7 +26,12 @@ const char* const kShadertoyPrologue =
     "uniform float iTimeDelta;\n"
     "uniform int iFrame;\n"
     "uniform vec4 iMouse;\n"
-    "uniform vec4 iDate;\n";
+    "uniform vec4 iDate;\n"
+    "uniform sampler2D iChannel0;\n"
+    "uniform sampler2D iChannel1;\n"
+    "uniform sampler2D iChannel2;\n"
+    "uniform sampler2D iChannel3;\n"
+    "uniform vec3 iChannelResolution[4];\n";
 
 const char* const kShadertoyEpilogue =
     "\nvoid main() {\n"

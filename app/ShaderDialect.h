@@ -4,9 +4,10 @@
 // glslViewer's read u_time and the rest. The dialect is recognised from the source unless named.
 //
 // The wrapped source is: the shader's own #version and #extension lines, a generated prologue
-// (default precision; the Shadertoy uniforms; ledglow's downward y), the shader with those lines
-// left blank, and for Shadertoy a generated main() that calls mainImage(). The shader's lines
-// keep their order, so an error in the wrapped source is one offset away from the user's line.
+// (default precision; the Shadertoy uniforms and channels; ledglow's downward y), the shader
+// with those lines left blank, and for Shadertoy a generated main() that calls mainImage(). The
+// shader's lines keep their order, so an error in the wrapped source is one offset away from
+// the user's line.
 #pragma once
 
 #include <string>

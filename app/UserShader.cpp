@@ -21,12 +21,16 @@ int countLines(const std::string& text) {
 }  // namespace
 
 UserShader::UserShader(File fragment, File vertex, const std::string& dialectName)
-    : fragment(std::move(fragment)), vertex(std::move(vertex)) {
+    : fragment(std::move(fragment)), vertex(std::move(vertex)), dialectName(dialectName) {
   if (ShaderDialect::fromName(dialectName, dialect)) {
     why = "--dialect";
   } else {
     dialect = ShaderDialect::recognise(this->fragment.text, why);
   }
+}
+
+UserShader UserShader::withFiles(File newFragment, File newVertex) const {
+  return UserShader(std::move(newFragment), std::move(newVertex), dialectName);
 }
 
 bool UserShader::build(ofShader& shader) const {

@@ -22,12 +22,17 @@ class UserShader {
   ofShaderDialect getDialect() const { return dialect; }
   const std::string& getFragmentName() const { return fragment.name; }
 
+  // The same files in a newer version, in the dialect named on the command line or recognised
+  // from the new source.
+  UserShader withFiles(File newFragment, File newVertex) const;
+
   // Compiles and links into `shader`; true when the program linked. Logs the dialect and why.
   bool build(ofShader& shader) const;
 
  private:
   File fragment;
-  File vertex;  // empty text: the built-in one
+  File vertex;              // empty text: the built-in one
+  std::string dialectName;  // as named on the command line; empty: recognised
   ofShaderDialect dialect = ofShaderDialect::Ledglow;
   std::string why;
 };

@@ -7,9 +7,12 @@
 #include "FrameWatch.h"
 #include "LedglowOptions.h"
 #include "PlayerApp.h"
+#include "PlayerTextures.h"
 #include "ServiceNotifier.h"
 #include "ShaderCheck.h"
 #include "ShaderFile.h"
+#include "ShaderWatch.h"
+#include "UniformFeed.h"
 #include "UserShader.h"
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
@@ -76,6 +79,22 @@ bool displaySettings(const LedglowOptions& options, ofAppEGLWindow::Settings& se
   return true;
 }
 
+// --texture and --uniforms are opened before the display too: a file that cannot be used is a
+// usage error, said in one line.
+bool openPlayerInputs(const LedglowOptions& options, PlayerTextures& textures,
+                      std::unique_ptr<UniformFeed>& feed) {
+  std::string error;
+  if (!textures.read(options.textures, error)) {
+    if (!error.empty()) std::cerr << "ledglow: " << error << std::endl;
+    return false;
+  }
+  if (options.uniforms.empty()) return true;
+  feed = std::make_unique<UniformFeed>();
+  if (feed->open(options.uniforms, error)) return true;
+  std::cerr << "ledglow: --uniforms " << error << std::endl;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +106,9 @@ int main(int argc, char** argv) {
     userShader = readUserShader(options);
     if (!userShader) return 2;
   }
+  PlayerTextures textures;
+  std::unique_ptr<UniformFeed> uniformFeed;
+  if (options.playsUserShader() && !openPlayerInputs(options, textures, uniformFeed)) return 2;
   if (options.check) {
     ofSetLogLevel(options.logLevel.empty() ? OF_LOG_WARNING : logLevelNamed(options.logLevel));
     return ShaderCheck::run(*userShader);
@@ -107,7 +129,13 @@ int main(int argc, char** argv) {
   ServiceNotifier serviceNotifier;
   FrameWatch frameWatch(options.fps, options.frames);
   if (options.playsUserShader()) {
-    ofRunApp(new PlayerApp(std::move(*userShader), options.strict, options.mouse));
+    auto* player = new PlayerApp(std::move(*userShader), options.strict, options.mouse);
+    if (options.watch) {
+      player->watchFiles(std::make_unique<ShaderWatch>(options.fragmentFile, options.vertexFile));
+    }
+    player->useTextures(std::move(textures));
+    player->feedUniforms(std::move(uniformFeed));
+    ofRunApp(player);
   } else {
     auto* leds = new testApp();
     leds->logLevel = logLevel;

@@ -72,6 +72,12 @@ std::string reportFromOrigin(const std::string& report, const ofShader::SourceOr
   return mapped;
 }
 
+// Adds a report to the ones before it, each ending its last line.
+void addLines(std::string& reports, const std::string& report) {
+  reports += report;
+  if (!reports.empty() && reports.back() != '\n') reports += '\n';
+}
+
 }  // namespace
 
 ofShader::ofShader() = default;
@@ -221,6 +227,7 @@ void ofShader::checkShaderInfoLog(GLuint shader, GLenum type) {
   glGetShaderInfoLog(shader, length, nullptr, infoLog.data());
   const std::string report =
       compiling ? reportFromOrigin(infoLog.data(), *compiling) : std::string(infoLog.data());
+  addLines(failureReport, report);
   ofLog(OF_LOG_ERROR, nameForType(type) + " shader reports:\n" + report);
 }
 
@@ -230,12 +237,16 @@ void ofShader::checkProgramInfoLog(GLuint programId) {
   if (length <= 1) return;
   std::vector<GLchar> infoLog(length);
   glGetProgramInfoLog(programId, length, nullptr, infoLog.data());
+  addLines(failureReport, infoLog.data());
   ofLog(OF_LOG_ERROR, std::string("Shader program reports:\n") + infoLog.data());
 }
 
 void ofShader::unload() {
   // While still being built, the program and compiled shaders stay for the coming link.
-  if (loaded) releaseNames();
+  if (loaded) {
+    releaseNames();
+    failureReport.clear();
+  }
   loaded = false;
 }
 
@@ -278,6 +289,8 @@ void ofShader::releaseProgram() {
   forgetActiveProgram(program);
   if (ofGLContextIsCurrent()) glDeleteProgram(program);
 }
+
+size_t ofShader::countLivePrograms() { return getProgramIds().size(); }
 
 GLuint ofShader::getShader(GLenum type) const {
   auto found = shaders.find(type);

@@ -47,6 +47,14 @@ class ofShader {
 
   bool isLoaded() const { return loaded; }
   GLuint getProgram() const { return program; }
+  // What the compiler and the linker reported about this build's failures, as they were logged
+  // (with the user's file and lines when an origin was given); empty while nothing failed. The
+  // next build after a link starts it afresh; copies do not take it (the renderer copies the
+  // shader it draws with on every begin).
+  const std::string& getFailureReport() const { return failureReport; }
+  // How many GL programs the shaders of this process hold (copies count once): a reload that
+  // releases what it replaces leaves it as it was.
+  static size_t countLivePrograms();
   // The shader object recorded for type, 0 if none.
   GLuint getShader(GLenum type) const;
 
@@ -134,6 +142,7 @@ class ofShader {
   GLuint program = 0;
   bool loaded = false;
   const SourceOrigin* compiling = nullptr;  // the origin of the source being compiled, if given
+  std::string failureReport;
   std::map<GLenum, GLuint> shaders;
   LocationCache attributeLocations;
   LocationCache uniformLocations;

@@ -547,3 +547,62 @@ TEST_F(ShaderTest, CompileErrorsNameTheUsersFileAndLineWhenTheOriginIsGiven) {
   EXPECT_TRUE(log.contains("show.frag: error: ")) << log.text();
   EXPECT_TRUE(log.contains("(in the code generated around the file)")) << log.text();
 }
+
+// The failures of a build are kept as they were logged, for whoever shows them elsewhere: the
+// compiler's report with the user's lines, the linker's; nothing after a build that worked, and
+// a new build after a link starts afresh.
+TEST_F(ShaderTest, FailureReportHoldsWhatTheBuildLoggedAndStartsAfreshWithTheNextBuild) {
+  const std::string broken = "void main() {\n  gl_FragColor = vec4(1.0) +;\n}\n";
+  struct Case {
+    const char* name;
+    const char* vertex;
+    std::string fragment;
+    const char* expected;  // a piece of the report; null: the report is empty
+  };
+  const Case cases[] = {
+      {"compile error", kVertexSource, broken, "show.frag:2: error: syntax error"},
+      {"link error", kVertexWithoutMain, kFragmentSource, "main"},
+      {"good", kVertexSource, kFragmentSource, nullptr},
+  };
+  ofShader reused;  // built again and again, as a reload would
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ofShader fresh;
+    for (ofShader* shader : {&reused, &fresh}) {
+      shader->setupShaderFromSource(GL_VERTEX_SHADER, c.vertex);
+      shader->setupShaderFromSource(GL_FRAGMENT_SHADER, c.fragment, {"show.frag", 1, 3});
+      shader->linkProgram();
+      if (c.expected == nullptr) {
+        EXPECT_EQ(shader->getFailureReport(), "");
+      } else {
+        EXPECT_NE(shader->getFailureReport().find(c.expected), std::string::npos)
+            << shader->getFailureReport();
+        EXPECT_EQ(shader->getFailureReport().back(), '\n');
+      }
+    }
+  }
+  // Copies are made for drawing (the renderer's, on every begin): they do not carry it.
+  ofShader failed;
+  failed.setupShaderFromSource(GL_FRAGMENT_SHADER, broken);
+  failed.linkProgram();
+  ASSERT_NE(failed.getFailureReport(), "");
+  EXPECT_EQ(ofShader(failed).getFailureReport(), "");
+}
+
+// The count of GL programs held: one per program however many copies hold it, back to where it
+// was once the last holder lets go, and a rebuild replaces rather than adds.
+TEST_F(ShaderTest, LiveProgramCountFollowsTheProgramsHeldNotTheirCopies) {
+  const size_t before = ofShader::countLivePrograms();
+  {
+    ofShader shader;
+    shader.load(path("LEDs.vert"), path("LEDs.frag"));
+    EXPECT_EQ(ofShader::countLivePrograms(), before + 1);
+    ofShader copy = shader;
+    EXPECT_EQ(ofShader::countLivePrograms(), before + 1);
+    shader.load(path("LEDs.vert"), path("LEDs.frag"));  // a new program; the copy keeps the old
+    EXPECT_EQ(ofShader::countLivePrograms(), before + 2);
+    copy = shader;
+    EXPECT_EQ(ofShader::countLivePrograms(), before + 1);
+  }
+  EXPECT_EQ(ofShader::countLivePrograms(), before);
+}

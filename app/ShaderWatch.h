@@ -1,0 +1,67 @@
+// ShaderWatch: --watch. Sees the user's shader files saved, through inotify on each file and on
+// its folder, so that a save in place, an editor's save into a new file renamed over the old
+// one, and a file deleted and then made again are all seen; editors' temporary files beside it
+// are not. Its thread reads the files, after the saves have settled, and keeps only the newest
+// version for the frame loop, which takes it at the start of a frame: however many saves come,
+// the main thread never reads a file and builds at most one program per frame.
+// Limits: the files are read with ShaderFile's checks (at most 4 MB each); a folder that goes
+// away ends the watch of its files, with a log line; a save made while the program starts may
+// be missed.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ReaderThread.h"
+#include "UserShader.h"
+#include "ofUniqueFd.h"
+
+class ShaderWatch {
+ public:
+  // A version of the files, read after a save.
+  struct Version {
+    std::string changed;        // the files that were saved, as the user named them
+    UserShader::File fragment;  // both files as they are now
+    UserShader::File vertex;    // empty name: no vertex file was given
+    std::string error;          // a file could not be read: why, naming it; empty: both read
+    bool gone = false;          // ... because it is not there (deleted, or renamed away)
+  };
+
+  // The files as the user named them; `vertexFile` may be empty.
+  ShaderWatch(const std::string& fragmentFile, const std::string& vertexFile);
+
+  // Watches the files and their folders and starts the thread; false, with an error line, when
+  // that cannot be done (the program then goes on without reloading).
+  bool start();
+
+  // Main thread: the newest version since the last call, if any. One atomic load when none.
+  bool take(Version& version);
+
+  ShaderWatch(const ShaderWatch&) = delete;
+  ShaderWatch& operator=(const ShaderWatch&) = delete;
+
+ private:
+  struct WatchedFile {
+    std::string path;  // as the user named it
+    std::string folder;
+    std::string name;  // in its folder
+    int folderWatch = -1;
+    int fileWatch = -1;  // follows links; -1 while the file is not there
+  };
+
+  void run(ReaderThread& thread);
+  // Reads the queued events and marks the files they touch in `saved`.
+  void readEvents(std::vector<char>& buffer, std::vector<bool>& saved);
+  void watchFile(WatchedFile& file);
+  Version readVersion(const std::vector<bool>& saved) const;
+
+  std::vector<WatchedFile> files;  // the fragment shader first
+  ofUniqueFd inotify;
+  std::mutex mutex;
+  Version pending;                 // under mutex
+  std::vector<bool> pendingSaved;  // under mutex: the files saved for it
+  std::atomic<bool> hasPending{false};
+  ReaderThread thread;  // last: stopped before the members it reads go
+};
