@@ -29,7 +29,7 @@ struct LedglowOptions {
   std::string device;
   std::string connector;
   int rotation = 0;
-  bool watch = false;        // rebuild the shader when its files are saved
+  bool watch = false;                 // rebuild the shader when its files are saved
   std::vector<std::string> textures;  // NAME=FILE: the picture FILE for the sampler NAME
   std::string uniforms;  // a file, a FIFO or "-" (standard input) of name,v1[,v2..] lines
 
