@@ -161,6 +161,28 @@ TEST_F(KeyboardReaderTest, TrailingHalfRecordIsNeverDecoded) {
   EXPECT_TRUE(read().empty());
 }
 
+// On the console, where the terminal's own keyboard is muted, Ctrl+Alt+Fn switches terminals
+// through the display: a request, not a key. Elsewhere (no listener) it stays a key.
+TEST_F(KeyboardReaderTest, CtrlAltFunctionKeysAskForATerminalOnlyWhenListenedFor) {
+  const std::vector<InputRecord> typed = {
+      press(KEY_LEFTCTRL), press(KEY_LEFTALT),     press(KEY_F2),        repeat(KEY_F2),
+      release(KEY_F2),     press(KEY_F12),         release(KEY_LEFTALT), press(KEY_F3),
+      press(KEY_RIGHTALT), release(KEY_RIGHTCTRL), press(KEY_F4)};
+  device.writeAll(typed);
+  EXPECT_EQ(describe(read()),
+            "pressed 0, pressed 258, pressed 258, released 258, pressed 268, released 0, "
+            "pressed 259, pressed 0, pressed 260");
+
+  std::vector<int> requested;
+  reader.reset();
+  reader.onTerminalSwitch([&requested](int terminal) { requested.push_back(terminal); });
+  device.writeAll(typed);
+  // Alt's own records stay keys; only the press of each function key asks, once, and only while
+  // both Ctrl and Alt are held.
+  EXPECT_EQ(describe(read()), "pressed 0, released 0, pressed 259, pressed 0, pressed 260");
+  EXPECT_EQ(requested, (std::vector<int>{2, 12}));
+}
+
 TEST_F(KeyboardReaderTest, NoDeviceYieldsNothing) {
   EXPECT_TRUE(reader.readEvents(-1));
   EXPECT_TRUE(received.empty());
