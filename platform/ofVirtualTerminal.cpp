@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +15,16 @@
 
 namespace {
 const char* const module = "ofVirtualTerminal";
+
+// Whether the terminal open on `fd` is the one on the screen: a display started on another
+// one (openvt without switching, a service on tty1 while someone works on tty2) waits for it.
+bool isActive(int fd) {
+  struct stat status;
+  vt_stat state;
+  if (fstat(fd, &status) != 0 || ioctl(fd, VT_GETSTATE, &state) != 0) return true;
+  return minor(status.st_rdev) == state.v_active;
 }
+}  // namespace
 
 bool ofVirtualTerminal::open() {
   close();
@@ -45,7 +56,8 @@ bool ofVirtualTerminal::open() {
     ofLogWarning(module) << "the console could not be fully taken (" << std::strerror(errno)
                          << "): keys may reach the shell behind the display";
   }
-  shown = true;
+  shown = isActive(terminal.get());
+  if (!shown) ofLogNotice(module) << "another terminal is on the screen: waiting to be switched to";
   return true;
 }
 
@@ -71,13 +83,13 @@ void ofVirtualTerminal::handleSwitches(const std::function<void()>& giveUp,
     giveUp();
     shown = false;
     ioctl(terminal.get(), VT_RELDISP, 1);
-    ofLogNotice(module) << "switched away: the screen is given up";
+    ofLogNotice(module) << "switched to another terminal: the screen is given up";
   }
   if (ofTerminalAcquireRequested() && !shown) {
     ioctl(terminal.get(), VT_RELDISP, VT_ACKACQ);
     shown = true;
     takeBack();
-    ofLogNotice(module) << "switched back: the screen is taken again";
+    ofLogNotice(module) << "switched to this terminal: the screen is taken";
   }
 }
 

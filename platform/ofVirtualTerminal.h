@@ -6,7 +6,8 @@
 // - switching to another terminal is handled by the program (VT_PROCESS): asked to switch away,
 //   the display gives the screen up, then the switch is allowed; switched back, the display takes
 //   the screen again. Ctrl+Alt+Fn, which the muted keyboard no longer switches on, is asked for
-//   through switchTo().
+//   through switchTo(). Opened while another terminal is on the screen, the display waits to be
+//   switched to.
 // What it changed is put back when it is closed or dies, and by the emergency restores on the
 // paths that cannot run destructors (ofEmergencyRestore).
 // Only standard input is taken, and only when it is a virtual terminal (not a pseudo-terminal, a
@@ -30,7 +31,8 @@ class ofVirtualTerminal {
   bool open();
   void close();
   bool isOpen() const { return static_cast<bool>(terminal); }
-  // The display's terminal is the one on the screen.
+  // The display's terminal is the one on the screen; when it is not, the display must not take
+  // the screen.
   bool isShown() const { return shown; }
 
   // Once per frame: answers the terminal's switch requests, running `giveUp` before a switch

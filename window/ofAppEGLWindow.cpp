@@ -134,7 +134,7 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   if (!layer) return false;
 
   usingX11 = layer->providesInput();
-  if (layer->showsOnConsole()) terminal.open();
+  if (layer->showsOnConsole() && terminal.open() && !terminal.isShown()) layer->suspend();
   const ofNativeHandles handles = layer->getHandles();
   x11Display = handles.x11Display;
   x11Window = handles.x11Window;
