@@ -12,10 +12,9 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
+#include "Guest.h"
 #include "KmsScreen.h"
 #include "LogCapture.h"
 #include "Picture.h"
@@ -30,20 +29,6 @@
 #include "ofNativeLayerKms.h"
 
 namespace {
-
-// Frames of the LED shader take seconds under software emulation.
-constexpr double kFrameSeconds = 120;
-
-// Pictures go where the host keeps them after a failure.
-std::string picturePath(const std::string& name) {
-  const char* results = std::getenv("LEDGLOW_VM_RESULTS");
-  return (results ? std::string(results) + "/" : testing::TempDir()) + name;
-}
-
-void sendToMonitor(const std::string& command) {
-  std::printf("\nledglow-vm: monitor %s\n", command.c_str());
-  std::fflush(stdout);
-}
 
 std::vector<std::string> inputLinks(const std::string& pattern) {
   return matchingPaths("/dev/input/by-path/" + pattern);
