@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GuestTerminal.h"
 #include "Picture.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
@@ -31,9 +32,8 @@ gid_t groupNamed(const char* name) {
 // second on).
 ChildResult runAsTheService(const std::vector<gid_t>& groups, const std::string& snapshot) {
   ChildProcess child([&] {
-    const int tty = open("/dev/tty1", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0 || fchown(tty, kServiceUser, static_cast<gid_t>(-1)) != 0 ||
-        dup2(tty, STDIN_FILENO) < 0) {
+    if (!GuestTerminal::becomeControllingTerminal("/dev/tty1") ||
+        fchown(STDIN_FILENO, kServiceUser, static_cast<gid_t>(-1)) != 0) {
       std::perror("tty1");
       _exit(90);
     }
@@ -62,11 +62,18 @@ TEST(LedglowService, TheUnitsUserAndGroupsOpenTheCardTheInputDevicesAndTty1) {
   ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
   struct stat tty1 = {};
   ASSERT_EQ(stat("/dev/tty1", &tty1), 0);
+  GuestTerminal console(1);
+  ASSERT_TRUE(console.show(10));
+  const GuestTerminal::Modes modes = console.modes();
 
   const std::string snapshot = folder / "service.png";
   const ChildResult result = runAsTheService(groups, snapshot);
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
+  // The terminal is the service's own: its keyboard muted while it runs, and given back.
+  EXPECT_GE(lineContaining(result, "[ofVirtualTerminal:notice] the console's keyboard is muted"), 0)
+      << result.output;
+  EXPECT_EQ(console.modes(), modes);
   EXPECT_GE(lineContaining(result, "display layer: KMS on /dev/dri/card0"), 0) << result.output;
   EXPECT_GE(lineContaining(result, "setupKeyboard() : keyboard device name = "), 0);
   EXPECT_GE(lineContaining(result, "setupMouse() : mouse device name = "), 0);
