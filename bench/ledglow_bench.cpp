@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    result = runRawDirectLoop(LEDGLOW_DATA_DIR,
-                              ShaderDialect::wrapFragment(ofShaderDialect::Ledglow, fragment).source,
-                              frames);
+    result = runRawDirectLoop(
+        LEDGLOW_DATA_DIR, ShaderDialect::wrapFragment(ofShaderDialect::Ledglow, fragment).source,
+        frames);
   } else {
     std::fprintf(stderr, "usage: ledglow_bench raw|runtime|raw-direct [frames]\n");
     return 2;

@@ -36,8 +36,7 @@ typedef struct DISPMANX_CLAMP_T DISPMANX_CLAMP_T;
 typedef enum { DISPMANX_NO_ROTATE = 0 } DISPMANX_TRANSFORM_T;
 
 void bcm_host_init(void);
-int32_t graphics_get_display_size(const uint16_t display_number, uint32_t* width,
-                                  uint32_t* height);
+int32_t graphics_get_display_size(const uint16_t display_number, uint32_t* width, uint32_t* height);
 DISPMANX_DISPLAY_HANDLE_T vc_dispmanx_display_open(uint32_t device);
 DISPMANX_UPDATE_HANDLE_T vc_dispmanx_update_start(int32_t priority);
 DISPMANX_ELEMENT_HANDLE_T vc_dispmanx_element_add(
@@ -46,8 +45,7 @@ DISPMANX_ELEMENT_HANDLE_T vc_dispmanx_element_add(
     DISPMANX_PROTECTION_T protection, VC_DISPMANX_ALPHA_T* alpha, DISPMANX_CLAMP_T* clamp,
     DISPMANX_TRANSFORM_T transform);
 int vc_dispmanx_update_submit_sync(DISPMANX_UPDATE_HANDLE_T update);
-int vc_dispmanx_element_remove(DISPMANX_UPDATE_HANDLE_T update,
-                               DISPMANX_ELEMENT_HANDLE_T element);
+int vc_dispmanx_element_remove(DISPMANX_UPDATE_HANDLE_T update, DISPMANX_ELEMENT_HANDLE_T element);
 int vc_dispmanx_display_close(DISPMANX_DISPLAY_HANDLE_T display);
 
 #ifdef __cplusplus
