@@ -76,11 +76,10 @@ void ofVirtualTerminal::close() {
   saved = Saved();
 }
 
-void ofVirtualTerminal::handleSwitches(const std::function<void()>& giveUp,
-                                       const std::function<void()>& takeBack) {
+void ofVirtualTerminal::handleSwitches(ofNativeLayer& layer) {
   if (!terminal) return;
   if (ofTerminalReleaseRequested() && shown) {
-    giveUp();
+    layer.suspend();
     shown = false;
     ioctl(terminal.get(), VT_RELDISP, 1);
     ofLogNotice(module) << "switched to another terminal: the screen is given up";
@@ -88,7 +87,7 @@ void ofVirtualTerminal::handleSwitches(const std::function<void()>& giveUp,
   if (ofTerminalAcquireRequested() && !shown) {
     ioctl(terminal.get(), VT_RELDISP, VT_ACKACQ);
     shown = true;
-    takeBack();
+    layer.resume();
     ofLogNotice(module) << "switched to this terminal: the screen is taken";
   }
 }

@@ -16,9 +16,8 @@
 
 #include <linux/vt.h>
 
-#include <functional>
-
 #include "ofEmergencyRestore.h"
+#include "ofNativeLayer.h"
 #include "ofUniqueFd.h"
 
 class ofVirtualTerminal {
@@ -35,9 +34,9 @@ class ofVirtualTerminal {
   // the screen.
   bool isShown() const { return shown; }
 
-  // Once per frame: answers the terminal's switch requests, running `giveUp` before a switch
-  // away is allowed and `takeBack` once the switch back is done.
-  void handleSwitches(const std::function<void()>& giveUp, const std::function<void()>& takeBack);
+  // Once per frame: answers the terminal's switch requests, giving `layer`'s screen up before a
+  // switch away is allowed and taking it back once the switch back is done.
+  void handleSwitches(ofNativeLayer& layer);
   // Shows terminal `number` (1, 2, ...), as Ctrl+Alt+Fn would.
   void switchTo(int number);
 

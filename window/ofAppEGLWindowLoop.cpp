@@ -35,7 +35,7 @@ void ofAppEGLWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     ofHandlePendingSignals();  // a recorded termination signal ends the process here
     checkEvents();             // queued mouse records, then key records
     if (quitRequested) break;  // the exit listener ran and the process goes on: draw nothing
-    terminal.handleSwitches([this] { layer->suspend(); }, [this] { layer->resume(); });
+    if (terminal.isOpen()) terminal.handleSwitches(*layer);
     if (!drawing || !terminal.isShown()) {
       // Without GL every frame would only fail, and another terminal has the screen now: wait
       // for input and signals without spinning.
