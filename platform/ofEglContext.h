@@ -30,7 +30,6 @@ class ofEglContext {
   void release();
 
   EGLDisplay getEGLDisplay() const { return display; }
-  EGLConfig getConfig() const { return config; }
   EGLSurface getSurface() const { return surface; }
   EGLContext getContext() const { return context; }
 

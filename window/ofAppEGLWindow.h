@@ -146,7 +146,6 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   // Frame loop (ofAppEGLWindowLoop.cpp).
   void idle();
   void display();
-  bool shouldStopIteration() const;
 
   // Input (ofAppEGLWindowInput.cpp).
   void threadedFunction() override;
@@ -156,7 +155,6 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   bool setupNativeMouse();
   bool setupNativeKeyboard();
   void destroyNativeUDev();
-  void destroyNativeMouse();
   void destroyNativeKeyboard();
   void readNativeUDevEvents();
   bool readNativeMouseEvents();

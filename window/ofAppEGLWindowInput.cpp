@@ -297,15 +297,12 @@ void ofAppEGLWindow::dispatchNativeEvent(const ofNativeEvent& event) {
 
 void ofAppEGLWindow::destroyNativeEvents() {
   destroyNativeUDev();
-  destroyNativeMouse();
   destroyNativeKeyboard();
   waitForThread(true);
   if (nativeInput) nativeInput->release();
 }
 
 void ofAppEGLWindow::destroyNativeUDev() { getNativeInput().udevContext.reset(); }
-
-void ofAppEGLWindow::destroyNativeMouse() {}
 
 void ofAppEGLWindow::destroyNativeKeyboard() {
   NativeInput& input = getNativeInput();
