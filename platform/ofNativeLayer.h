@@ -1,8 +1,9 @@
 // ofNativeLayer: one native display layer under the EGL window. A layer knows where its EGL
-// display comes from, which configuration and surface it needs, what it does after each buffer
-// swap and before its surface goes, whether it can read what its screen shows, and, for a
-// window system, the input events it brings. The window holds one layer and the EGL objects made
-// on it (ofEglContext); ofNativeLayers picks the layer at run time.
+// display comes from, which configuration and surface it needs, how a drawn frame gets onto its
+// screen (the buffer swap and what follows it) and what it does before its surface goes, whether
+// it can read what its screen shows, and, for a window system, the input events it brings. The
+// window holds one layer and the EGL objects made on it (ofEglContext); ofNativeLayers picks the
+// layer at run time.
 //
 // Layers: ofNativeLayerVideoCore (the Pi's legacy display manager), ofNativeLayerX11 (a window
 // on an X server), ofNativeLayerKms (the console through the kernel's mode setting),
@@ -86,8 +87,12 @@ class ofNativeLayer {
   // Called before the EGL surface is destroyed, which destroys its buffers.
   virtual void releaseScreen() {}
 
-  // After each eglSwapBuffers: puts the new frame on the screen where EGL does not.
-  virtual void present() {}
+  // The frame drawn on `surface` onto the screen: the buffer swap, checked, then whatever the
+  // layer does after it (KMS: the page flip). False when the frame did not get there; the
+  // failure is said once, since a surface that fails fails every frame.
+  virtual bool swapAndPresent(EGLDisplay display, EGLSurface surface) {
+    return swap(display, surface);
+  }
   // The layer is the console's screen: the virtual terminal it runs from is taken while it runs.
   virtual bool showsOnConsole() const { return false; }
   // The screen given up to another terminal (no frame reaches it, another program may take the
@@ -102,4 +107,11 @@ class ofNativeLayer {
   // window's evdev reader. The next pending event, without waiting.
   virtual bool providesInput() const { return false; }
   virtual bool nextEvent(ofNativeEvent&) { return false; }
+
+ protected:
+  // eglSwapBuffers, its first failure said (module "ofAppEGLWindow").
+  bool swap(EGLDisplay display, EGLSurface surface);
+
+ private:
+  bool swapFailureSaid = false;
 };

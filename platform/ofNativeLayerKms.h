@@ -26,7 +26,9 @@ class ofNativeLayerKms : public ofNativeLayer {
   }
   void releaseScreen() override { kms.restoreScreen(); }
 
-  void present() override { kms.present(); }
+  bool swapAndPresent(EGLDisplay display, EGLSurface surface) override {
+    return swap(display, surface) && kms.present();
+  }
   bool showsOnConsole() const override { return true; }
   void suspend() override { kms.suspend(); }
   void resume() override { kms.resume(); }

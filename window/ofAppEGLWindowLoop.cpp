@@ -124,8 +124,8 @@ void ofAppEGLWindow::display() {
   }
   if (ofPtr<ofGLES2Renderer> gles2 = ofGetGLES2Renderer()) gles2->finishRender();
 
-  eglSwapBuffers(eglDisplay, eglSurface);
-  if (layer) layer->present();
+  // A frame that could not be shown is said once by the layer; the loop goes on.
+  if (egl) egl->swapAndPresent();
   writeSnapshotIfRequested(false);
   frameNum++;
   postDisplay();

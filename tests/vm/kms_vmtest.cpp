@@ -105,8 +105,7 @@ TEST(KmsDisplay, PresentsEachFrameAtTheDisplayRateAndRestoresTheScreen) {
       const float green = frame == frames - 1 ? 40 / 255.0f : 1.0f;
       glClearColor(200 / 255.0f, green, 10 / 255.0f, 1);
       glClear(GL_COLOR_BUFFER_BIT);
-      gl.egl->swapBuffers();
-      ASSERT_TRUE(gl.kms().present()) << "frame " << frame;
+      ASSERT_TRUE(gl.egl->swapAndPresent()) << "frame " << frame;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
