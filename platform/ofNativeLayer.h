@@ -103,9 +103,11 @@ class ofNativeLayer {
   // What the screen shows now, when the layer can read it itself; false: read it from GL.
   virtual bool readScreen(ofPixels&) { return false; }
 
-  // A window system brings its own input and pointer; the console layers leave input to the
-  // window's evdev reader. The next pending event, without waiting.
-  virtual bool providesInput() const { return false; }
+  // How input reaches the window: a window system brings its own events (nextEvent) and draws
+  // its own pointer; the console layers leave input to the window's evdev readers and its cursor.
+  enum class Input { OwnEvents, EvdevReaders };
+  virtual Input input() const { return Input::EvdevReaders; }
+  // The next pending event of a layer with its own events, without waiting.
   virtual bool nextEvent(ofNativeEvent&) { return false; }
 
  protected:

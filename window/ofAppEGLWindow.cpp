@@ -133,9 +133,10 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   layer = std::move(choice.layer);
   if (!layer) return false;
 
-  usingX11 = layer->providesInput();
+  layerInput = layer->input();
   if (layer->showsOnConsole() && terminal.open() && !terminal.isShown()) layer->suspend();
   const ofNativeHandles handles = layer->getHandles();
+  usingX11 = handles.x11Display != nullptr;
   x11Display = handles.x11Display;
   x11Window = handles.x11Window;
   dispmanxWindow = handles.dispmanxWindow;
@@ -282,7 +283,7 @@ void ofAppEGLWindow::writeSnapshotIfRequested(bool atExit) {
 // Cursor
 
 void ofAppEGLWindow::setupPeripherals() {
-  if (usingX11) {
+  if (!inputFromEvdev()) {  // the window system draws its own pointer
     ofLogError("ofAppEGLWindow") << "Peripherals not supported on X11";
     return;
   }

@@ -211,6 +211,8 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   EGLSurface eglSurface;
   EGLContext eglContext;
 
+  // The native objects of the layer in use, filled from its handles for the window's users; the
+  // window itself asks the layer (ofNativeLayer), never which one it is.
   bool usingX11;
   ofDispmanxWindow dispmanxWindow;
   Display* x11Display;
@@ -220,12 +222,17 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
 
  private:
   bool isUpright() const;
+  // Input comes from the evdev readers, and the window draws its own cursor.
+  bool inputFromEvdev() const { return layerInput == ofNativeLayer::Input::EvdevReaders; }
   std::string chosenLayerName() const;
   // Releases the EGL objects, then the layer: what a teardown and a failed layer leave behind.
   void releaseLayer();
   void writeSnapshotIfRequested(bool atExit);
 
   std::vector<EGLint> configAttributes;
+  // The layer's answer, asked once at set-up and kept: the input started for it is torn down by
+  // the exit listener, which may come after the layer is gone.
+  ofNativeLayer::Input layerInput = ofNativeLayer::Input::EvdevReaders;
   EGLint contextClientVersion = 0;
   // Destroyed in the reverse order: the EGL objects, the layer they were made on, then the
   // console terminal the layer showed on.
