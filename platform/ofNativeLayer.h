@@ -25,19 +25,29 @@ typedef struct _XDisplay Display;
 typedef unsigned long XID;
 typedef XID Window;
 
-// What a layer is asked for.
+// What every layer is asked for. Each layer with settings of its own has a request of its own
+// beside this one (below); the table hands each layer the ones it reads.
 struct ofNativeLayerRequest {
   int width = 0;
   int height = 0;
-  int screenMode = 0;            // OF_WINDOW, OF_FULLSCREEN or OF_GAME_MODE
-  int opacity = 255;             // of the VideoCore element, clamped to 0..255
-  bool x11Wanted = false;        // the window's preference asks for X11 and DISPLAY is set
-  bool named = false;            // this layer was asked for by name: no reason to pass it over
-  bool exactMode = false;        // the size must be one of the display's modes (else an error)
-  int refreshRate = 0;           // with exactMode, the console display's rate; 0: its best
-  std::string dri = "/dev/dri";  // where the KMS layer looks for cards
-  std::string device;            // the console display: this card only
-  std::string connector;         // the console display: this connector only ("HDMI-A-1")
+  int screenMode = 0;      // OF_WINDOW, OF_FULLSCREEN or OF_GAME_MODE
+  bool exactMode = false;  // the size must be had exactly: a mode of the console display, within
+                           // the off-screen display (else an error)
+  bool x11Wanted = false;  // the window's preference asks for X11 and DISPLAY is set
+  bool named = false;      // this layer was asked for by name: no reason to pass it over
+};
+
+// The VideoCore display's, and its off-screen stand-in's.
+struct ofVideoCoreRequest {
+  int opacity = 255;  // of the element, clamped to 0..255
+};
+
+// The console display's (KMS).
+struct ofKmsRequest {
+  std::string dri = "/dev/dri";  // where it looks for cards
+  std::string device;            // this card only
+  std::string connector;         // this connector only ("HDMI-A-1")
+  int refreshRate = 0;           // with exactMode, the mode's rate; 0: the best of that size
 };
 
 // Why a layer was not made: `why` for the log line naming the layer taken (empty: not worth a

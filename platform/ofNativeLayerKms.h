@@ -12,6 +12,7 @@
 class ofNativeLayerKms : public ofNativeLayer {
  public:
   static std::unique_ptr<ofNativeLayer> create(const ofNativeLayerRequest& request,
+                                               const ofKmsRequest& console,
                                                ofNativeLayerRefusal& refusal);
 
   std::string describe() const override { return "KMS on " + kms.getDevicePath(); }

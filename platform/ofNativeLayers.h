@@ -31,6 +31,12 @@ class ofNativeLayers {
     BadRequest,   // what was asked for (a mode, a card, a connector) does not exist
     UnknownName,  // the name is not a layer's
   };
+  // What the window asks for: the part every layer reads, and each layer's own.
+  struct Request {
+    ofNativeLayerRequest common;
+    ofVideoCoreRequest videoCore;  // the VideoCore display and its off-screen stand-in
+    ofKmsRequest kms;
+  };
   struct Choice {
     std::unique_ptr<ofNativeLayer> layer;
     Outcome outcome = Outcome::NoneWorked;
@@ -39,6 +45,6 @@ class ofNativeLayers {
   // Makes the layer `name` names (or in auto the first that works) and hands each candidate to
   // `bringUp` (the EGL set-up), which accepts it or not. Logs the choice (module
   // "ofAppEGLWindow").
-  static Choice choose(const std::string& name, ofNativeLayerRequest request,
+  static Choice choose(const std::string& name, Request request,
                        const std::function<bool(ofNativeLayer&)>& bringUp);
 };

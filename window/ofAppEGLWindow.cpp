@@ -97,13 +97,13 @@ std::string ofAppEGLWindow::chosenLayerName() const {
 
 bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   const bool haveDisplay = std::getenv("DISPLAY") != nullptr;
-  ofNativeLayerRequest request;
+  ofNativeLayers::Request request;
   switch (settings.windowPreference) {
     case OF_EGL_WINDOW_AUTO:
-      request.x11Wanted = haveDisplay;
+      request.common.x11Wanted = haveDisplay;
       break;
     case OF_EGL_WINDOW_X11:
-      request.x11Wanted = haveDisplay;
+      request.common.x11Wanted = haveDisplay;
       if (!haveDisplay) {
         ofLogError("ofAppEGLWindow") << "X11 Window requested, but X11 is not available.";
       }
@@ -111,15 +111,15 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
     default:  // OF_EGL_WINDOW_NATIVE and unknown values: the native layers
       break;
   }
-  request.width = w;
-  request.height = h;
-  request.screenMode = screenMode;
-  request.opacity = settings.windowOpacity;
-  request.exactMode = settings.exactMode;
-  request.refreshRate = settings.refreshRate;
-  request.dri = displayDeviceFolder;
-  request.device = settings.device;
-  request.connector = settings.connector;
+  request.common.width = w;
+  request.common.height = h;
+  request.common.screenMode = screenMode;
+  request.common.exactMode = settings.exactMode;
+  request.videoCore.opacity = settings.windowOpacity;
+  request.kms.dri = displayDeviceFolder;
+  request.kms.device = settings.device;
+  request.kms.connector = settings.connector;
+  request.kms.refreshRate = settings.refreshRate;
 
   ofNativeLayers::Choice choice = ofNativeLayers::choose(
       chosenLayerName(), request, [this](ofNativeLayer& candidate) { return setupEGL(candidate); });

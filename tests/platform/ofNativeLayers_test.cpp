@@ -29,7 +29,8 @@ struct Chosen {
   std::string log;
 };
 
-Chosen choose(const std::string& name, const ofNativeLayerRequest& request, bool eglWorks = true) {
+Chosen choose(const std::string& name, const ofNativeLayers::Request& request,
+              bool eglWorks = true) {
   LogCapture log;
   ofNativeLayers::Choice choice =
       ofNativeLayers::choose(name, request, [eglWorks](ofNativeLayer&) { return eglWorks; });
@@ -41,14 +42,14 @@ class NativeLayersTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(cards.ok());
     cards.write("card0", "not a device\n");
-    request.width = 64;
-    request.height = 48;
-    request.dri = cards.path();
+    request.common.width = 64;
+    request.common.height = 48;
+    request.kms.dri = cards.path();
   }
 
   X11TestLock alone;  // a real X window may open, if only for a moment
   TempFolder cards{"ledglow_dri"};
-  ofNativeLayerRequest request;
+  ofNativeLayers::Request request;
 };
 
 }  // namespace
@@ -101,8 +102,8 @@ TEST_F(NativeLayersTest, AutoTakesTheFirstLayerThatWorksAndSaysWhyTheOthersWereP
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.back());
     ScopedEnvironment display("DISPLAY", c.display);
-    request.x11Wanted = c.x11Wanted;
-    request.dri = c.dri;
+    request.common.x11Wanted = c.x11Wanted;
+    request.kms.dri = c.dri;
     const Chosen chosen = choose("auto", request);
     EXPECT_EQ(chosen.outcome, Outcome::Taken);
     EXPECT_EQ(chosen.layer, c.layer);
@@ -151,7 +152,7 @@ TEST_F(NativeLayersTest, ANamedLayerIsTakenOrItIsAnErrorNeverAnotherLayer) {
   ScopedEnvironment display("DISPLAY", ":97");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    request.x11Wanted = true;  // a name wins over the window's preference
+    request.common.x11Wanted = true;  // a name wins over the window's preference
     const Chosen chosen = choose(c.name, request);
     EXPECT_EQ(chosen.outcome, c.outcome);
     EXPECT_EQ(chosen.layer, c.layer);

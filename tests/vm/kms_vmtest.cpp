@@ -46,7 +46,7 @@ struct KmsContext {
     ofNativeLayerRequest request;
     request.width = width;
     request.height = height;
-    layer = ofNativeLayerKms::create(request, refusal);
+    layer = ofNativeLayerKms::create(request, ofKmsRequest(), refusal);
     if (!layer) return false;
     const EGLint attributes[] = {EGL_RED_SIZE,
                                  8,
