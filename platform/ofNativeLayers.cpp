@@ -1,5 +1,7 @@
 #include "ofNativeLayers.h"
 
+#include <cstdlib>
+
 #include "ofLog.h"
 #include "ofNativeLayerKms.h"
 #include "ofNativeLayerOffscreen.h"
@@ -124,8 +126,25 @@ bool ofNativeLayers::isName(const std::string& name) {
   return name == "auto" || find(name) != nullptr;
 }
 
-ofNativeLayers::Choice ofNativeLayers::choose(const std::string& name, Request request,
+ofNativeLayers::Choice ofNativeLayers::choose(const std::string& requestedName, Request request,
                                               const std::function<bool(ofNativeLayer&)>& bringUp) {
+  std::string name = requestedName;
+  if (name.empty()) {
+    const char* variable = std::getenv("LEDGLOW_DISPLAY");
+    name = variable != nullptr && *variable != '\0' ? variable : "auto";
+  }
+  // A card or a connector is the console display's: that layer, or a mistake beside another.
+  if (!request.kms.device.empty() || !request.kms.connector.empty()) {
+    if (name != "auto" && name != "kms") {
+      ofLogError(module) << "--device and --connector are for the console display, not "
+                            "LEDGLOW_DISPLAY="
+                         << name;
+      Choice choice;
+      choice.outcome = Outcome::BadRequest;
+      return choice;
+    }
+    name = "kms";
+  }
   if (name == "auto") {
     request.common.named = false;
     return automatic(request, bringUp);

@@ -89,12 +89,6 @@ void ofAppEGLWindow::setupOpenGL(int w, int h, int screenMode) {
   cursorVisible = true;
 }
 
-std::string ofAppEGLWindow::chosenLayerName() const {
-  if (!settings.displayLayer.empty()) return settings.displayLayer;
-  const char* name = std::getenv("LEDGLOW_DISPLAY");
-  return name != nullptr && *name != '\0' ? name : "auto";
-}
-
 bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   const bool haveDisplay = std::getenv("DISPLAY") != nullptr;
   ofNativeLayers::Request request;
@@ -121,8 +115,9 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   request.kms.connector = settings.connector;
   request.kms.refreshRate = settings.refreshRate;
 
-  ofNativeLayers::Choice choice = ofNativeLayers::choose(
-      chosenLayerName(), request, [this](ofNativeLayer& candidate) { return setupEGL(candidate); });
+  ofNativeLayers::Choice choice =
+      ofNativeLayers::choose(settings.displayLayer, request,
+                             [this](ofNativeLayer& candidate) { return setupEGL(candidate); });
   // A display that was asked for, or that is there, must not end up invisible: a supervisor
   // sees the status instead of a process that looks healthy.
   if (choice.outcome == ofNativeLayers::Outcome::UnknownName ||

@@ -224,7 +224,6 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   bool isUpright() const;
   // Input comes from the evdev readers, and the window draws its own cursor.
   bool inputFromEvdev() const { return layerInput == ofNativeLayer::Input::EvdevReaders; }
-  std::string chosenLayerName() const;
   // Releases the EGL objects, then the layer: what a teardown and a failed layer leave behind.
   void releaseLayer();
   void writeSnapshotIfRequested(bool atExit);

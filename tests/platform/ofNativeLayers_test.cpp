@@ -183,3 +183,46 @@ TEST_F(NativeLayersTest, ACardTheUserMayNotOpenEndsTheChoiceWithTheRemedy) {
       << result.output;
   EXPECT_EQ(result.output.find("display layer:"), std::string::npos) << result.output;
 }
+
+// Without a name the choice reads LEDGLOW_DISPLAY; a card or a connector asked for means the
+// console display, named (no fallback), and beside another layer's name it is a bad request.
+TEST_F(NativeLayersTest, LedglowDisplayNamesTheLayerAndACardOrConnectorMeansTheConsoleDisplay) {
+  const std::string consoleDisplay =
+      "[ofAppEGLWindow:error] display layer kms (LEDGLOW_DISPLAY) cannot run: " + cards / "card7" +
+      ": no such card; cards: " + cards / "card0";
+  struct Case {
+    const char* variable;  // LEDGLOW_DISPLAY
+    std::string device;
+    std::string connector;
+    Outcome outcome;
+    std::string line;
+  };
+  const Case cases[] = {
+      {nullptr, "", "", Outcome::Taken, "display layer: off-screen stand-in (DISPLAY not set; "},
+      {"", "", "", Outcome::Taken, "display layer: off-screen stand-in (DISPLAY not set; "},
+      {"offscreen", "", "", Outcome::Taken,
+       "display layer: off-screen stand-in (LEDGLOW_DISPLAY=offscreen)"},
+      {nullptr, cards / "card7", "", Outcome::BadRequest, consoleDisplay},
+      {"auto", cards / "card7", "", Outcome::BadRequest, consoleDisplay},
+      {"kms", cards / "card7", "", Outcome::BadRequest, consoleDisplay},
+      {"x11", "", "HDMI-A-1", Outcome::BadRequest,
+       "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
+       "LEDGLOW_DISPLAY=x11"},
+      {"offscreen", cards / "card0", "", Outcome::BadRequest,
+       "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
+       "LEDGLOW_DISPLAY=offscreen"},
+  };
+  ScopedEnvironment display("DISPLAY", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " " + c.device + c.connector);
+    ScopedEnvironment variable("LEDGLOW_DISPLAY", c.variable);
+    request.kms.device = c.device;
+    request.kms.connector = c.connector;
+    const Chosen chosen = choose("", request);
+    EXPECT_EQ(chosen.outcome, c.outcome);
+    EXPECT_NE(chosen.log.find(c.line), std::string::npos) << chosen.log;
+    EXPECT_EQ(chosen.log.find("off-screen stand-in (") == std::string::npos,
+              c.outcome != Outcome::Taken)
+        << "fell back: " << chosen.log;
+  }
+}
