@@ -66,6 +66,23 @@ ofAppEGLWindow::Settings displaySettings(const LedglowOptions& options) {
   return settings;
 }
 
+// The exit status for the window's choice of display layer, 0 when the program goes on. A display
+// that was asked for, or that is there, must not end up invisible: a supervisor sees the status
+// instead of a process that looks healthy; 2 is a mistake in what was asked for.
+int statusFor(ofNativeLayers::Outcome outcome) {
+  switch (outcome) {
+    case ofNativeLayers::Outcome::UnknownName:
+    case ofNativeLayers::Outcome::InvalidRequest:
+      return 2;
+    case ofNativeLayers::Outcome::CannotRun:
+      return 1;
+    case ofNativeLayers::Outcome::Taken:
+    case ofNativeLayers::Outcome::NoneWorked:  // said; the program waits for its end
+      break;
+  }
+  return 0;
+}
+
 // --texture and --uniforms are opened before the display too: a file that cannot be used is a
 // usage error, said in one line.
 bool openPlayerInputs(const LedglowOptions& options, PlayerTextures& textures,
@@ -106,8 +123,10 @@ int main(int argc, char** argv) {
   ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
-  ofSetupOpenGL(std::make_shared<ofAppEGLWindow>(displaySettings(options)), options.width,
-                options.height, options.fullscreen ? OF_FULLSCREEN : OF_WINDOW);
+  auto window = std::make_shared<ofAppEGLWindow>(displaySettings(options));
+  ofSetupOpenGL(window, options.width, options.height,
+                options.fullscreen ? OF_FULLSCREEN : OF_WINDOW);
+  if (const int layerStatus = statusFor(window->getLayerOutcome())) return layerStatus;
 
   // Before FrameWatch: the update listeners run in this order, and --frames ends the process in
   // its own.

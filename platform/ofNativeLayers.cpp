@@ -64,7 +64,7 @@ ofNativeLayers::Choice named(const Entry& entry, const Request& request,
   if (!choice.layer) {
     ofLogError(module) << "display layer " << entry.name << " (LEDGLOW_DISPLAY) cannot run: "
                        << (refusal.remedy.empty() ? refusal.why : refusal.remedy);
-    choice.outcome = refusal.badRequest ? ofNativeLayers::Outcome::BadRequest
+    choice.outcome = refusal.badRequest ? ofNativeLayers::Outcome::InvalidRequest
                                         : ofNativeLayers::Outcome::CannotRun;
     return choice;
   }
@@ -86,7 +86,7 @@ ofNativeLayers::Choice automatic(const Request& request,
     if (!layer) {
       if (refusal.badRequest) {
         ofLogError(module) << refusal.why;
-        choice.outcome = ofNativeLayers::Outcome::BadRequest;
+        choice.outcome = ofNativeLayers::Outcome::InvalidRequest;
         return choice;
       }
       if (!refusal.remedy.empty()) {
@@ -140,7 +140,7 @@ ofNativeLayers::Choice ofNativeLayers::choose(const std::string& requestedName, 
                             "LEDGLOW_DISPLAY="
                          << name;
       Choice choice;
-      choice.outcome = Outcome::BadRequest;
+      choice.outcome = Outcome::InvalidRequest;
       return choice;
     }
     name = "kms";

@@ -26,11 +26,12 @@ class ofNativeLayers {
   static bool isName(const std::string& name);
 
   enum class Outcome {
-    Taken,        // a layer was made and brought up
-    NoneWorked,   // auto: every layer was passed over
-    CannotRun,    // the named layer, or display hardware found in auto, cannot be used
-    BadRequest,   // what was asked for (a mode, a card, a connector) does not exist
-    UnknownName,  // the name is not a layer's
+    Taken,           // a layer was made and brought up
+    NoneWorked,      // auto: every layer was passed over
+    CannotRun,       // the named layer, or display hardware found in auto, cannot be used
+    InvalidRequest,  // what was asked for (a mode, a card, a connector) does not exist, or
+                     // not with the layer named
+    UnknownName,     // the name is not a layer's
   };
   // What the window asks for: the part every layer reads, and each layer's own.
   struct Request {

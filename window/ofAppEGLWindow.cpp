@@ -77,6 +77,9 @@ void ofAppEGLWindow::setupOpenGL(int w, int h, int screenMode) {
     ofLogWarning("ofAppEGLWindow") << "OF_GAME_MODE not supported.";
   }
   const bool ok = setupNativeWindow(w, h, screenMode);
+  // A display that was asked for, or that is there, and cannot be had: the caller ends the
+  // program with the outcome (getLayerOutcome()); nothing more is made or said here.
+  if (layerRefused()) return;
   if (ok) {
     ofLogNotice("ofAppEGLWindow::setupOpenGL") << "CREATED SCREEN WITH SIZE " << w << " x " << h;
   } else {
@@ -118,13 +121,7 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   ofNativeLayers::Choice choice =
       ofNativeLayers::choose(settings.displayLayer, request,
                              [this](ofNativeLayer& candidate) { return setupEGL(candidate); });
-  // A display that was asked for, or that is there, must not end up invisible: a supervisor
-  // sees the status instead of a process that looks healthy.
-  if (choice.outcome == ofNativeLayers::Outcome::UnknownName ||
-      choice.outcome == ofNativeLayers::Outcome::BadRequest) {
-    std::exit(2);
-  }
-  if (choice.outcome == ofNativeLayers::Outcome::CannotRun) std::exit(1);
+  layerOutcome = choice.outcome;
   layer = std::move(choice.layer);
   if (!layer) return false;
 

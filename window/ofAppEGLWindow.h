@@ -22,6 +22,7 @@
 #include "ofEventArgs.h"
 #include "ofImage.h"
 #include "ofNativeLayer.h"
+#include "ofNativeLayers.h"
 #include "ofRectangle.h"
 #include "ofRotatedFrame.h"
 #include "ofThread.h"
@@ -119,6 +120,10 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   bool isUsingX11() const { return usingX11; }
   // The display layer in use; null before set-up, after teardown or when none could be had.
   ofNativeLayer* getNativeLayer() const { return layer.get(); }
+  // How the choice of the display layer ended at set-up. A layer that was named, or display
+  // hardware that is there, and cannot be used stops the set-up: the caller decides what follows
+  // (the program ends with an exit status).
+  ofNativeLayers::Outcome getLayerOutcome() const { return layerOutcome; }
   // The EGL_NONE-terminated configuration request and context version of the last set-up.
   const std::vector<EGLint>& getConfigAttributes() const { return configAttributes; }
   EGLint getContextClientVersion() const { return contextClientVersion; }
@@ -222,6 +227,10 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
 
  private:
   bool isUpright() const;
+  bool layerRefused() const {
+    return layerOutcome != ofNativeLayers::Outcome::Taken &&
+           layerOutcome != ofNativeLayers::Outcome::NoneWorked;
+  }
   // Input comes from the evdev readers, and the window draws its own cursor.
   bool inputFromEvdev() const { return layerInput == ofNativeLayer::Input::EvdevReaders; }
   // Releases the EGL objects, then the layer: what a teardown and a failed layer leave behind.
@@ -232,6 +241,7 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   // The layer's answer, asked once at set-up and kept: the input started for it is torn down by
   // the exit listener, which may come after the layer is gone.
   ofNativeLayer::Input layerInput = ofNativeLayer::Input::EvdevReaders;
+  ofNativeLayers::Outcome layerOutcome = ofNativeLayers::Outcome::NoneWorked;  // until one is had
   EGLint contextClientVersion = 0;
   // Destroyed in the reverse order: the EGL objects, the layer they were made on, then the
   // console terminal the layer showed on.

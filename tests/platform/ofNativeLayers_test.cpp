@@ -202,13 +202,13 @@ TEST_F(NativeLayersTest, LedglowDisplayNamesTheLayerAndACardOrConnectorMeansTheC
       {"", "", "", Outcome::Taken, "display layer: off-screen stand-in (DISPLAY not set; "},
       {"offscreen", "", "", Outcome::Taken,
        "display layer: off-screen stand-in (LEDGLOW_DISPLAY=offscreen)"},
-      {nullptr, cards / "card7", "", Outcome::BadRequest, consoleDisplay},
-      {"auto", cards / "card7", "", Outcome::BadRequest, consoleDisplay},
-      {"kms", cards / "card7", "", Outcome::BadRequest, consoleDisplay},
-      {"x11", "", "HDMI-A-1", Outcome::BadRequest,
+      {nullptr, cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
+      {"auto", cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
+      {"kms", cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
+      {"x11", "", "HDMI-A-1", Outcome::InvalidRequest,
        "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
        "LEDGLOW_DISPLAY=x11"},
-      {"offscreen", cards / "card0", "", Outcome::BadRequest,
+      {"offscreen", cards / "card0", "", Outcome::InvalidRequest,
        "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
        "LEDGLOW_DISPLAY=offscreen"},
   };

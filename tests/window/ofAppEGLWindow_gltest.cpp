@@ -294,3 +294,35 @@ TEST(EGLWindow, AFailedSwapIsSaidOnceAndTheLoopGoesOn) {
   for (const std::string& logged : log.lines()) said += logged == line ? 1 : 0;
   EXPECT_EQ(said, 1) << log.text();
 }
+
+// A layer that was asked for and cannot be had ends the set-up, not the process: the window
+// records the outcome for its caller and says nothing more.
+TEST(EGLWindow, ALayerThatCannotBeHadIsTheCallersOutcome) {
+  ofVideoCoreStandIn::setDisplaySize(1920, 1080);
+  installRenderer();
+  using Outcome = ofNativeLayers::Outcome;
+  struct Case {
+    std::string layer;
+    int width;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"offscreen", 64, Outcome::Taken},
+      {"vga", 64, Outcome::UnknownName},
+      {"videocore", 64, Outcome::CannotRun},
+      {"offscreen", 4000, Outcome::InvalidRequest},  // larger than the stand-in display
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer + " " + std::to_string(c.width));
+    ofAppEGLWindow::Settings settings = nativeSettings();
+    settings.displayLayer = c.layer;
+    settings.exactMode = true;
+    ofAppEGLWindow window(settings);
+    LogCapture log;
+    window.setupOpenGL(c.width, 48, OF_WINDOW);
+    EXPECT_EQ(window.getLayerOutcome(), c.outcome);
+    EXPECT_EQ(window.getNativeLayer() != nullptr, c.outcome == Outcome::Taken);
+    EXPECT_EQ(log.contains("CREATED"), c.outcome == Outcome::Taken) << log.text();
+    tearDown(window);
+  }
+}
