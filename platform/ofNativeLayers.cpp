@@ -122,10 +122,6 @@ std::string ofNativeLayers::names() {
   return all;
 }
 
-bool ofNativeLayers::isName(const std::string& name) {
-  return name == "auto" || find(name) != nullptr;
-}
-
 ofNativeLayers::Choice ofNativeLayers::choose(const std::string& requestedName, Request request,
                                               const std::function<bool(ofNativeLayer&)>& bringUp) {
   std::string name = requestedName;

@@ -23,7 +23,6 @@ class ofNativeLayers {
  public:
   // The valid names, for messages: "auto, videocore, x11, kms, offscreen".
   static std::string names();
-  static bool isName(const std::string& name);
 
   enum class Outcome {
     Taken,           // a layer was made and brought up
