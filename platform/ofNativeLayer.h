@@ -62,7 +62,8 @@ struct ofNativeLayerRefusal {
   bool badRequest = false;
 };
 
-// The native objects behind a layer, as far as it has them, for the window's fields.
+// The native objects behind a layer, as far as it has them, for the window's fields of those
+// names; nothing else needs them, and the window does not decide anything by them.
 struct ofNativeHandles {
   Display* x11Display = nullptr;
   Window x11Window = 0;

@@ -9,8 +9,10 @@
 // why the others were passed over. Display hardware that is there but cannot be used (no
 // permission, another program drives it) ends the choice with an error saying what to do: a display
 // that was meant to be seen never silently becomes an invisible one. A named layer that cannot run
-// is an error too; there is no fallback then.
-// Adding a layer: one class (ofNativeLayer) and one row of the table.
+// is an error too; there is no fallback then. The outcome goes back to the caller, which decides
+// what follows (the program ends with an exit status).
+// Adding a layer: one class (ofNativeLayer), its request if it has settings of its own, and one
+// row of the table.
 #pragma once
 
 #include <functional>

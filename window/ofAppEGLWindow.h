@@ -2,7 +2,9 @@
 // picks the Pi's VideoCore display, an X11 window, the console through KMS or the off-screen
 // stand-in), makes the EGL display, surface and GLES context on it (current on the main thread
 // for the life of the process), runs the frame loop, and reads keyboard and mouse itself from
-// /dev/input on its own worker thread, unless the layer brings its own input (X11).
+// /dev/input on its own worker thread, unless the layer brings its own input (X11). It asks the
+// layer, never which layer it is; a layer that was asked for and cannot be had ends the set-up,
+// and the caller reads the outcome (getLayerOutcome()).
 //
 // Sources: ofAppEGLWindow.cpp (settings, layer, EGL), ofAppEGLWindowLoop.cpp (frame loop and
 // timing), ofAppEGLWindowInput.cpp (native input and the dispatch of queued and layer events).
