@@ -1,6 +1,5 @@
 // ledglow: the LED shader display, or with a shader file the user's own shader (see
 // LedglowOptions for the command line). Without arguments everything is fixed here, as always.
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -55,28 +54,33 @@ std::unique_ptr<UserShader> readUserShader(const LedglowOptions& options) {
   return std::make_unique<UserShader>(fragment, vertex, options.dialect);
 }
 
-// The window's settings for the options given; false (with the line said) when they cannot be
-// had together.
-bool displaySettings(const LedglowOptions& options, ofAppEGLWindow::Settings& settings) {
+// The window's settings for the options given.
+ofAppEGLWindow::Settings displaySettings(const LedglowOptions& options) {
+  ofAppEGLWindow::Settings settings;
   settings.briefInputReport = options.playsUserShader();
   settings.exactMode = options.modeGiven;
   settings.refreshRate = options.refreshRate;
   settings.device = options.device;
   settings.connector = options.connector;
   settings.rotation = options.rotation;
-  if (options.device.empty() && options.connector.empty()) return true;
-  // A card or a connector is the console display's: that layer, or an error when another is
-  // named.
-  const char* layer = std::getenv("LEDGLOW_DISPLAY");
-  if (layer != nullptr && *layer != '\0' && std::string(layer) != "kms" &&
-      std::string(layer) != "auto") {
-    std::cerr << "ledglow: --device and --connector are for the console display, not "
-                 "LEDGLOW_DISPLAY="
-              << layer << std::endl;
-    return false;
+  return settings;
+}
+
+// The exit status for the window's choice of display layer, 0 when the program goes on. A display
+// that was asked for, or that is there, must not end up invisible: a supervisor sees the status
+// instead of a process that looks healthy; 2 is a mistake in what was asked for.
+int statusFor(ofNativeLayers::Outcome outcome) {
+  switch (outcome) {
+    case ofNativeLayers::Outcome::UnknownName:
+    case ofNativeLayers::Outcome::InvalidRequest:
+      return 2;
+    case ofNativeLayers::Outcome::CannotRun:
+      return 1;
+    case ofNativeLayers::Outcome::Taken:
+    case ofNativeLayers::Outcome::NoneWorked:  // said; the program waits for its end
+      break;
   }
-  settings.displayLayer = "kms";
-  return true;
+  return 0;
 }
 
 // --texture and --uniforms are opened before the display too: a file that cannot be used is a
@@ -119,10 +123,10 @@ int main(int argc, char** argv) {
   ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
-  ofAppEGLWindow::Settings settings;
-  if (!displaySettings(options, settings)) return 2;
-  ofSetupOpenGL(std::make_shared<ofAppEGLWindow>(settings), options.width, options.height,
+  auto window = std::make_shared<ofAppEGLWindow>(displaySettings(options));
+  ofSetupOpenGL(window, options.width, options.height,
                 options.fullscreen ? OF_FULLSCREEN : OF_WINDOW);
+  if (const int layerStatus = statusFor(window->getLayerOutcome())) return layerStatus;
 
   // Before FrameWatch: the update listeners run in this order, and --frames ends the process in
   // its own.

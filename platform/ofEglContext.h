@@ -24,13 +24,13 @@ class ofEglContext {
   // All of them with a configuration matching `attributes` (EGL_NONE-terminated).
   bool create(const EGLint* attributes, EGLint clientVersion);
 
-  bool swapBuffers() { return eglSwapBuffers(display, surface) == EGL_TRUE; }
+  // The frame drawn onto the layer's screen (ofNativeLayer::swapAndPresent).
+  bool swapAndPresent() { return layer.swapAndPresent(display, surface); }
 
   // Not current any more, the layer's screen given back, surface, context, display.
   void release();
 
   EGLDisplay getEGLDisplay() const { return display; }
-  EGLConfig getConfig() const { return config; }
   EGLSurface getSurface() const { return surface; }
   EGLContext getContext() const { return context; }
 

@@ -1,8 +1,9 @@
 // ofNativeLayer: one native display layer under the EGL window. A layer knows where its EGL
-// display comes from, which configuration and surface it needs, what it does after each buffer
-// swap and before its surface goes, whether it can read what its screen shows, and, for a
-// window system, the input events it brings. The window holds one layer and the EGL objects made
-// on it (ofEglContext); ofNativeLayers picks the layer at run time.
+// display comes from, which configuration and surface it needs, how a drawn frame gets onto its
+// screen (the buffer swap and what follows it) and what it does before its surface goes, whether
+// it can read what its screen shows, and, for a window system, the input events it brings. The
+// window holds one layer and the EGL objects made on it (ofEglContext); ofNativeLayers picks the
+// layer at run time.
 //
 // Layers: ofNativeLayerVideoCore (the Pi's legacy display manager), ofNativeLayerX11 (a window
 // on an X server), ofNativeLayerKms (the console through the kernel's mode setting),
@@ -24,19 +25,29 @@ typedef struct _XDisplay Display;
 typedef unsigned long XID;
 typedef XID Window;
 
-// What a layer is asked for.
+// What every layer is asked for. Each layer with settings of its own has a request of its own
+// beside this one (below); the table hands each layer the ones it reads.
 struct ofNativeLayerRequest {
   int width = 0;
   int height = 0;
-  int screenMode = 0;            // OF_WINDOW, OF_FULLSCREEN or OF_GAME_MODE
-  int opacity = 255;             // of the VideoCore element, clamped to 0..255
-  bool x11Wanted = false;        // the window's preference asks for X11 and DISPLAY is set
-  bool named = false;            // this layer was asked for by name: no reason to pass it over
-  bool exactMode = false;        // the size must be one of the display's modes (else an error)
-  int refreshRate = 0;           // with exactMode, the console display's rate; 0: its best
-  std::string dri = "/dev/dri";  // where the KMS layer looks for cards
-  std::string device;            // the console display: this card only
-  std::string connector;         // the console display: this connector only ("HDMI-A-1")
+  int screenMode = 0;      // OF_WINDOW, OF_FULLSCREEN or OF_GAME_MODE
+  bool exactMode = false;  // the size must be had exactly: a mode of the console display, within
+                           // the off-screen display (else an error)
+  bool x11Wanted = false;  // the window's preference asks for X11 and DISPLAY is set
+  bool named = false;      // this layer was asked for by name: no reason to pass it over
+};
+
+// The VideoCore display's, and its off-screen stand-in's.
+struct ofVideoCoreRequest {
+  int opacity = 255;  // of the element, clamped to 0..255
+};
+
+// The console display's (KMS).
+struct ofKmsRequest {
+  std::string dri = "/dev/dri";  // where it looks for cards
+  std::string device;            // this card only
+  std::string connector;         // this connector only ("HDMI-A-1")
+  int refreshRate = 0;           // with exactMode, the mode's rate; 0: the best of that size
 };
 
 // Why a layer was not made: `why` for the log line naming the layer taken (empty: not worth a
@@ -51,7 +62,8 @@ struct ofNativeLayerRefusal {
   bool badRequest = false;
 };
 
-// The native objects behind a layer, as far as it has them, for the window's fields.
+// The native objects behind a layer, as far as it has them, for the window's fields of those
+// names; nothing else needs them, and the window does not decide anything by them.
 struct ofNativeHandles {
   Display* x11Display = nullptr;
   Window x11Window = 0;
@@ -86,8 +98,12 @@ class ofNativeLayer {
   // Called before the EGL surface is destroyed, which destroys its buffers.
   virtual void releaseScreen() {}
 
-  // After each eglSwapBuffers: puts the new frame on the screen where EGL does not.
-  virtual void present() {}
+  // The frame drawn on `surface` onto the screen: the buffer swap, checked, then whatever the
+  // layer does after it (KMS: the page flip). False when the frame did not get there; the
+  // failure is said once, since a surface that fails fails every frame.
+  virtual bool swapAndPresent(EGLDisplay display, EGLSurface surface) {
+    return swap(display, surface);
+  }
   // The layer is the console's screen: the virtual terminal it runs from is taken while it runs.
   virtual bool showsOnConsole() const { return false; }
   // The screen given up to another terminal (no frame reaches it, another program may take the
@@ -98,8 +114,17 @@ class ofNativeLayer {
   // What the screen shows now, when the layer can read it itself; false: read it from GL.
   virtual bool readScreen(ofPixels&) { return false; }
 
-  // A window system brings its own input and pointer; the console layers leave input to the
-  // window's evdev reader. The next pending event, without waiting.
-  virtual bool providesInput() const { return false; }
+  // How input reaches the window: a window system brings its own events (nextEvent) and draws
+  // its own pointer; the console layers leave input to the window's evdev readers and its cursor.
+  enum class Input { OwnEvents, EvdevReaders };
+  virtual Input input() const { return Input::EvdevReaders; }
+  // The next pending event of a layer with its own events, without waiting.
   virtual bool nextEvent(ofNativeEvent&) { return false; }
+
+ protected:
+  // eglSwapBuffers, its first failure said (module "ofAppEGLWindow").
+  bool swap(EGLDisplay display, EGLSurface surface);
+
+ private:
+  bool swapFailureSaid = false;
 };

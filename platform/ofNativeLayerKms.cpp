@@ -3,15 +3,16 @@
 #include "ofConstants.h"
 
 std::unique_ptr<ofNativeLayer> ofNativeLayerKms::create(const ofNativeLayerRequest& request,
+                                                        const ofKmsRequest& console,
                                                         ofNativeLayerRefusal& refusal) {
   ofKmsChoice choice;
-  choice.device = request.device;
-  choice.connector = request.connector;
+  choice.device = console.device;
+  choice.connector = console.connector;
   choice.exactMode = request.exactMode;
-  choice.refreshRate = request.refreshRate;
+  choice.refreshRate = console.refreshRate;
   choice.preferred = request.screenMode != OF_WINDOW;
   auto layer = std::make_unique<ofNativeLayerKms>();
-  if (!layer->kms.open(request.width, request.height, request.dri, choice)) {
+  if (!layer->kms.open(request.width, request.height, console.dri, choice)) {
     refusal.why = layer->kms.getFailure();
     refusal.remedy = layer->kms.getRemedy();
     refusal.badRequest = layer->kms.isBadRequest();

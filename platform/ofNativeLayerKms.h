@@ -12,6 +12,7 @@
 class ofNativeLayerKms : public ofNativeLayer {
  public:
   static std::unique_ptr<ofNativeLayer> create(const ofNativeLayerRequest& request,
+                                               const ofKmsRequest& console,
                                                ofNativeLayerRefusal& refusal);
 
   std::string describe() const override { return "KMS on " + kms.getDevicePath(); }
@@ -26,7 +27,9 @@ class ofNativeLayerKms : public ofNativeLayer {
   }
   void releaseScreen() override { kms.restoreScreen(); }
 
-  void present() override { kms.present(); }
+  bool swapAndPresent(EGLDisplay display, EGLSurface surface) override {
+    return swap(display, surface) && kms.present();
+  }
   bool showsOnConsole() const override { return true; }
   void suspend() override { kms.suspend(); }
   void resume() override { kms.resume(); }

@@ -30,10 +30,11 @@ bool fitsTheDisplay(const ofNativeLayerRequest& request, ofNativeLayerRefusal& r
 ofNativeLayerOffscreen::ofNativeLayerOffscreen() : element(ofVideoCoreStandIn::calls()) {}
 
 std::unique_ptr<ofNativeLayer> ofNativeLayerOffscreen::create(const ofNativeLayerRequest& request,
+                                                              const ofVideoCoreRequest& videoCore,
                                                               ofNativeLayerRefusal& refusal) {
   if (request.exactMode && !fitsTheDisplay(request, refusal)) return nullptr;
   std::unique_ptr<ofNativeLayerOffscreen> layer(new ofNativeLayerOffscreen);
-  if (!layer->element.open(request.width, request.height, request.screenMode, request.opacity)) {
+  if (!layer->element.open(request.width, request.height, request.screenMode, videoCore.opacity)) {
     refusal.why = "the stand-in display has no size";
     refusal.failed = true;
     return nullptr;

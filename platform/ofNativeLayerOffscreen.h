@@ -12,6 +12,7 @@
 class ofNativeLayerOffscreen : public ofNativeLayer {
  public:
   static std::unique_ptr<ofNativeLayer> create(const ofNativeLayerRequest& request,
+                                               const ofVideoCoreRequest& videoCore,
                                                ofNativeLayerRefusal& refusal);
 
   std::string describe() const override { return "off-screen stand-in"; }

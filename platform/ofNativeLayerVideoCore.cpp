@@ -38,8 +38,8 @@ class VideoCoreLayer : public ofNativeLayer {
  public:
   VideoCoreLayer() : element(hostLibrary) {}
 
-  bool open(const ofNativeLayerRequest& request) {
-    if (!element.open(request.width, request.height, request.screenMode, request.opacity)) {
+  bool open(const ofNativeLayerRequest& request, const ofVideoCoreRequest& videoCore) {
+    if (!element.open(request.width, request.height, request.screenMode, videoCore.opacity)) {
       return false;
     }
     nativeWindow = element.getWindow();
@@ -72,13 +72,14 @@ class VideoCoreLayer : public ofNativeLayer {
 }  // namespace
 
 std::unique_ptr<ofNativeLayer> ofNativeLayerVideoCore::create(const ofNativeLayerRequest& request,
+                                                              const ofVideoCoreRequest& videoCore,
                                                               ofNativeLayerRefusal& refusal) {
   if (request.x11Wanted) {
     ofLogWarning("ofAppEGLWindow") << "I'm sorry, I know you wanted X11, but it's not availble "
                                       "on RPI yet.  Using a native window instead.";
   }
   auto layer = std::make_unique<VideoCoreLayer>();
-  if (!layer->open(request)) {
+  if (!layer->open(request, videoCore)) {
     refusal.why = "the VideoCore display did not answer";
     refusal.failed = true;
     return nullptr;
@@ -89,6 +90,7 @@ std::unique_ptr<ofNativeLayer> ofNativeLayerVideoCore::create(const ofNativeLaye
 #else
 
 std::unique_ptr<ofNativeLayer> ofNativeLayerVideoCore::create(const ofNativeLayerRequest& request,
+                                                              const ofVideoCoreRequest&,
                                                               ofNativeLayerRefusal& refusal) {
   // Not worth a word when the layers are tried in turn: machines without it are the rule.
   if (request.named) refusal.why = "this build has no VideoCore host library (bcm_host)";

@@ -12,5 +12,6 @@
 class ofNativeLayerVideoCore {
  public:
   static std::unique_ptr<ofNativeLayer> create(const ofNativeLayerRequest& request,
+                                               const ofVideoCoreRequest& videoCore,
                                                ofNativeLayerRefusal& refusal);
 };

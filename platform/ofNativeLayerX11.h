@@ -29,7 +29,7 @@ class ofNativeLayerX11 : public ofNativeLayer {
   EGLDisplay getEGLDisplay() override;
   EGLSurface createSurface(EGLDisplay display, EGLConfig config) override;
 
-  bool providesInput() const override { return true; }
+  Input input() const override { return Input::OwnEvents; }
   bool nextEvent(ofNativeEvent& event) override;
 
   // The event for the core events, when `xEvent` is one of those the display uses. Key events

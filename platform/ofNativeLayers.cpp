@@ -1,5 +1,7 @@
 #include "ofNativeLayers.h"
 
+#include <cstdlib>
+
 #include "ofLog.h"
 #include "ofNativeLayerKms.h"
 #include "ofNativeLayerOffscreen.h"
@@ -10,18 +12,33 @@ namespace {
 
 const char* const module = "ofAppEGLWindow";
 
+using Request = ofNativeLayers::Request;
+
 struct Entry {
   const char* name;   // as LEDGLOW_DISPLAY names it
   const char* title;  // in "...; trying <title>"
-  std::unique_ptr<ofNativeLayer> (*create)(const ofNativeLayerRequest&, ofNativeLayerRefusal&);
+  // Makes the layer from the parts of the request it reads.
+  std::unique_ptr<ofNativeLayer> (*create)(const Request&, ofNativeLayerRefusal&);
 };
 
 // In the order auto tries them.
 const Entry layers[] = {
-    {"videocore", "the VideoCore display", ofNativeLayerVideoCore::create},
-    {"x11", "X11", ofNativeLayerX11::create},
-    {"kms", "the console display", ofNativeLayerKms::create},
-    {"offscreen", "the off-screen stand-in", ofNativeLayerOffscreen::create},
+    {"videocore", "the VideoCore display",
+     [](const Request& request, ofNativeLayerRefusal& refusal) {
+       return ofNativeLayerVideoCore::create(request.common, request.videoCore, refusal);
+     }},
+    {"x11", "X11",
+     [](const Request& request, ofNativeLayerRefusal& refusal) {
+       return ofNativeLayerX11::create(request.common, refusal);
+     }},
+    {"kms", "the console display",
+     [](const Request& request, ofNativeLayerRefusal& refusal) {
+       return ofNativeLayerKms::create(request.common, request.kms, refusal);
+     }},
+    {"offscreen", "the off-screen stand-in",
+     [](const Request& request, ofNativeLayerRefusal& refusal) {
+       return ofNativeLayerOffscreen::create(request.common, request.videoCore, refusal);
+     }},
 };
 
 const Entry* find(const std::string& name) {
@@ -35,7 +52,7 @@ std::string joined(const std::string& reasons, const std::string& reason) {
   return reasons.empty() ? reason : reasons + "; " + reason;
 }
 
-ofNativeLayers::Choice named(const Entry& entry, const ofNativeLayerRequest& request,
+ofNativeLayers::Choice named(const Entry& entry, const Request& request,
                              const std::function<bool(ofNativeLayer&)>& bringUp) {
   ofNativeLayers::Choice choice;
   ofNativeLayerRefusal refusal;
@@ -47,7 +64,7 @@ ofNativeLayers::Choice named(const Entry& entry, const ofNativeLayerRequest& req
   if (!choice.layer) {
     ofLogError(module) << "display layer " << entry.name << " (LEDGLOW_DISPLAY) cannot run: "
                        << (refusal.remedy.empty() ? refusal.why : refusal.remedy);
-    choice.outcome = refusal.badRequest ? ofNativeLayers::Outcome::BadRequest
+    choice.outcome = refusal.badRequest ? ofNativeLayers::Outcome::InvalidRequest
                                         : ofNativeLayers::Outcome::CannotRun;
     return choice;
   }
@@ -57,7 +74,7 @@ ofNativeLayers::Choice named(const Entry& entry, const ofNativeLayerRequest& req
   return choice;
 }
 
-ofNativeLayers::Choice automatic(const ofNativeLayerRequest& request,
+ofNativeLayers::Choice automatic(const Request& request,
                                  const std::function<bool(ofNativeLayer&)>& bringUp) {
   ofNativeLayers::Choice choice;
   std::string passedOver;
@@ -69,7 +86,7 @@ ofNativeLayers::Choice automatic(const ofNativeLayerRequest& request,
     if (!layer) {
       if (refusal.badRequest) {
         ofLogError(module) << refusal.why;
-        choice.outcome = ofNativeLayers::Outcome::BadRequest;
+        choice.outcome = ofNativeLayers::Outcome::InvalidRequest;
         return choice;
       }
       if (!refusal.remedy.empty()) {
@@ -105,14 +122,27 @@ std::string ofNativeLayers::names() {
   return all;
 }
 
-bool ofNativeLayers::isName(const std::string& name) {
-  return name == "auto" || find(name) != nullptr;
-}
-
-ofNativeLayers::Choice ofNativeLayers::choose(const std::string& name, ofNativeLayerRequest request,
+ofNativeLayers::Choice ofNativeLayers::choose(const std::string& requestedName, Request request,
                                               const std::function<bool(ofNativeLayer&)>& bringUp) {
+  std::string name = requestedName;
+  if (name.empty()) {
+    const char* variable = std::getenv("LEDGLOW_DISPLAY");
+    name = variable != nullptr && *variable != '\0' ? variable : "auto";
+  }
+  // A card or a connector is the console display's: that layer, or a mistake beside another.
+  if (!request.kms.device.empty() || !request.kms.connector.empty()) {
+    if (name != "auto" && name != "kms") {
+      ofLogError(module) << "--device and --connector are for the console display, not "
+                            "LEDGLOW_DISPLAY="
+                         << name;
+      Choice choice;
+      choice.outcome = Outcome::InvalidRequest;
+      return choice;
+    }
+    name = "kms";
+  }
   if (name == "auto") {
-    request.named = false;
+    request.common.named = false;
     return automatic(request, bringUp);
   }
   const Entry* entry = find(name);
@@ -123,6 +153,6 @@ ofNativeLayers::Choice ofNativeLayers::choose(const std::string& name, ofNativeL
     choice.outcome = Outcome::UnknownName;
     return choice;
   }
-  request.named = true;
+  request.common.named = true;
   return named(*entry, request, bringUp);
 }

@@ -77,6 +77,9 @@ void ofAppEGLWindow::setupOpenGL(int w, int h, int screenMode) {
     ofLogWarning("ofAppEGLWindow") << "OF_GAME_MODE not supported.";
   }
   const bool ok = setupNativeWindow(w, h, screenMode);
+  // A display that was asked for, or that is there, and cannot be had: the caller ends the
+  // program with the outcome (getLayerOutcome()); nothing more is made or said here.
+  if (layerRefused()) return;
   if (ok) {
     ofLogNotice("ofAppEGLWindow::setupOpenGL") << "CREATED SCREEN WITH SIZE " << w << " x " << h;
   } else {
@@ -89,21 +92,15 @@ void ofAppEGLWindow::setupOpenGL(int w, int h, int screenMode) {
   cursorVisible = true;
 }
 
-std::string ofAppEGLWindow::chosenLayerName() const {
-  if (!settings.displayLayer.empty()) return settings.displayLayer;
-  const char* name = std::getenv("LEDGLOW_DISPLAY");
-  return name != nullptr && *name != '\0' ? name : "auto";
-}
-
 bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   const bool haveDisplay = std::getenv("DISPLAY") != nullptr;
-  ofNativeLayerRequest request;
+  ofNativeLayers::Request request;
   switch (settings.windowPreference) {
     case OF_EGL_WINDOW_AUTO:
-      request.x11Wanted = haveDisplay;
+      request.common.x11Wanted = haveDisplay;
       break;
     case OF_EGL_WINDOW_X11:
-      request.x11Wanted = haveDisplay;
+      request.common.x11Wanted = haveDisplay;
       if (!haveDisplay) {
         ofLogError("ofAppEGLWindow") << "X11 Window requested, but X11 is not available.";
       }
@@ -111,31 +108,27 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
     default:  // OF_EGL_WINDOW_NATIVE and unknown values: the native layers
       break;
   }
-  request.width = w;
-  request.height = h;
-  request.screenMode = screenMode;
-  request.opacity = settings.windowOpacity;
-  request.exactMode = settings.exactMode;
-  request.refreshRate = settings.refreshRate;
-  request.dri = displayDeviceFolder;
-  request.device = settings.device;
-  request.connector = settings.connector;
+  request.common.width = w;
+  request.common.height = h;
+  request.common.screenMode = screenMode;
+  request.common.exactMode = settings.exactMode;
+  request.videoCore.opacity = settings.windowOpacity;
+  request.kms.dri = displayDeviceFolder;
+  request.kms.device = settings.device;
+  request.kms.connector = settings.connector;
+  request.kms.refreshRate = settings.refreshRate;
 
-  ofNativeLayers::Choice choice = ofNativeLayers::choose(
-      chosenLayerName(), request, [this](ofNativeLayer& candidate) { return setupEGL(candidate); });
-  // A display that was asked for, or that is there, must not end up invisible: a supervisor
-  // sees the status instead of a process that looks healthy.
-  if (choice.outcome == ofNativeLayers::Outcome::UnknownName ||
-      choice.outcome == ofNativeLayers::Outcome::BadRequest) {
-    std::exit(2);
-  }
-  if (choice.outcome == ofNativeLayers::Outcome::CannotRun) std::exit(1);
+  ofNativeLayers::Choice choice =
+      ofNativeLayers::choose(settings.displayLayer, request,
+                             [this](ofNativeLayer& candidate) { return setupEGL(candidate); });
+  layerOutcome = choice.outcome;
   layer = std::move(choice.layer);
   if (!layer) return false;
 
-  usingX11 = layer->providesInput();
+  layerInput = layer->input();
   if (layer->showsOnConsole() && terminal.open() && !terminal.isShown()) layer->suspend();
   const ofNativeHandles handles = layer->getHandles();
+  usingX11 = handles.x11Display != nullptr;
   x11Display = handles.x11Display;
   x11Window = handles.x11Window;
   dispmanxWindow = handles.dispmanxWindow;
@@ -282,7 +275,7 @@ void ofAppEGLWindow::writeSnapshotIfRequested(bool atExit) {
 // Cursor
 
 void ofAppEGLWindow::setupPeripherals() {
-  if (usingX11) {
+  if (!inputFromEvdev()) {  // the window system draws its own pointer
     ofLogError("ofAppEGLWindow") << "Peripherals not supported on X11";
     return;
   }

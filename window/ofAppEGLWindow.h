@@ -2,7 +2,9 @@
 // picks the Pi's VideoCore display, an X11 window, the console through KMS or the off-screen
 // stand-in), makes the EGL display, surface and GLES context on it (current on the main thread
 // for the life of the process), runs the frame loop, and reads keyboard and mouse itself from
-// /dev/input on its own worker thread, unless the layer brings its own input (X11).
+// /dev/input on its own worker thread, unless the layer brings its own input (X11). It asks the
+// layer, never which layer it is; a layer that was asked for and cannot be had ends the set-up,
+// and the caller reads the outcome (getLayerOutcome()).
 //
 // Sources: ofAppEGLWindow.cpp (settings, layer, EGL), ofAppEGLWindowLoop.cpp (frame loop and
 // timing), ofAppEGLWindowInput.cpp (native input and the dispatch of queued and layer events).
@@ -22,6 +24,7 @@
 #include "ofEventArgs.h"
 #include "ofImage.h"
 #include "ofNativeLayer.h"
+#include "ofNativeLayers.h"
 #include "ofRectangle.h"
 #include "ofRotatedFrame.h"
 #include "ofThread.h"
@@ -119,6 +122,10 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   bool isUsingX11() const { return usingX11; }
   // The display layer in use; null before set-up, after teardown or when none could be had.
   ofNativeLayer* getNativeLayer() const { return layer.get(); }
+  // How the choice of the display layer ended at set-up. A layer that was named, or display
+  // hardware that is there, and cannot be used stops the set-up: the caller decides what follows
+  // (the program ends with an exit status).
+  ofNativeLayers::Outcome getLayerOutcome() const { return layerOutcome; }
   // The EGL_NONE-terminated configuration request and context version of the last set-up.
   const std::vector<EGLint>& getConfigAttributes() const { return configAttributes; }
   EGLint getContextClientVersion() const { return contextClientVersion; }
@@ -146,7 +153,6 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   // Frame loop (ofAppEGLWindowLoop.cpp).
   void idle();
   void display();
-  bool shouldStopIteration() const;
 
   // Input (ofAppEGLWindowInput.cpp).
   void threadedFunction() override;
@@ -156,7 +162,6 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   bool setupNativeMouse();
   bool setupNativeKeyboard();
   void destroyNativeUDev();
-  void destroyNativeMouse();
   void destroyNativeKeyboard();
   void readNativeUDevEvents();
   bool readNativeMouseEvents();
@@ -213,6 +218,8 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   EGLSurface eglSurface;
   EGLContext eglContext;
 
+  // The native objects of the layer in use, filled from its handles for the window's users; the
+  // window itself asks the layer (ofNativeLayer), never which one it is.
   bool usingX11;
   ofDispmanxWindow dispmanxWindow;
   Display* x11Display;
@@ -222,12 +229,21 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
 
  private:
   bool isUpright() const;
-  std::string chosenLayerName() const;
+  bool layerRefused() const {
+    return layerOutcome != ofNativeLayers::Outcome::Taken &&
+           layerOutcome != ofNativeLayers::Outcome::NoneWorked;
+  }
+  // Input comes from the evdev readers, and the window draws its own cursor.
+  bool inputFromEvdev() const { return layerInput == ofNativeLayer::Input::EvdevReaders; }
   // Releases the EGL objects, then the layer: what a teardown and a failed layer leave behind.
   void releaseLayer();
   void writeSnapshotIfRequested(bool atExit);
 
   std::vector<EGLint> configAttributes;
+  // The layer's answer, asked once at set-up and kept: the input started for it is torn down by
+  // the exit listener, which may come after the layer is gone.
+  ofNativeLayer::Input layerInput = ofNativeLayer::Input::EvdevReaders;
+  ofNativeLayers::Outcome layerOutcome = ofNativeLayers::Outcome::NoneWorked;  // until one is had
   EGLint contextClientVersion = 0;
   // Destroyed in the reverse order: the EGL objects, the layer they were made on, then the
   // console terminal the layer showed on.

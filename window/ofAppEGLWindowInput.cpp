@@ -246,13 +246,12 @@ bool ofAppEGLWindow::readNativeKeyboardEvents() {
 }
 
 void ofAppEGLWindow::checkEvents() {
-  if (usingX11) {
-    // One event at a time: the exit listener may release the layer while one is dispatched.
-    ofNativeEvent event;
-    while (!quitRequested && layer && layer->nextEvent(event)) dispatchNativeEvent(event);
-    return;
-  }
+  // The layer's own events, where it has them; one at a time: the exit listener may release the
+  // layer while one is dispatched.
+  ofNativeEvent event;
+  while (!quitRequested && layer && layer->nextEvent(event)) dispatchNativeEvent(event);
 
+  // The evdev readers' records (none when the layer brings its own input).
   if (const int wanted = requestedTerminal.exchange(0)) terminal.switchTo(wanted);
 
   // Swapped rather than copied: the emptied copies come back as the new queues, so nothing is
@@ -297,15 +296,12 @@ void ofAppEGLWindow::dispatchNativeEvent(const ofNativeEvent& event) {
 
 void ofAppEGLWindow::destroyNativeEvents() {
   destroyNativeUDev();
-  destroyNativeMouse();
   destroyNativeKeyboard();
   waitForThread(true);
   if (nativeInput) nativeInput->release();
 }
 
 void ofAppEGLWindow::destroyNativeUDev() { getNativeInput().udevContext.reset(); }
-
-void ofAppEGLWindow::destroyNativeMouse() {}
 
 void ofAppEGLWindow::destroyNativeKeyboard() {
   NativeInput& input = getNativeInput();

@@ -25,7 +25,7 @@ uint32_t elapsedMillisLow32() { return static_cast<uint32_t>(ofGetElapsedTimeMil
 void ofAppEGLWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
   app = appPtr;
   ofNotifySetup();
-  if (!usingX11) setupNativeEvents();
+  if (inputFromEvdev()) setupNativeEvents();
   const bool drawing = eglContext != EGL_NO_CONTEXT;
   if (!drawing) {
     ofLogError("ofAppEGLWindow") << "no display: nothing is updated or drawn; waiting for Esc or "
@@ -107,7 +107,7 @@ void ofAppEGLWindow::display() {
   ofNotifyDraw();
   if (quitRequested) return;
 
-  if (!usingX11 && cursorVisible) {
+  if (inputFromEvdev() && cursorVisible) {  // else the window system's pointer shows
     ofPushStyle();
     ofEnableAlphaBlending();
     ofDisableTextureEdgeHack();
@@ -124,8 +124,8 @@ void ofAppEGLWindow::display() {
   }
   if (ofPtr<ofGLES2Renderer> gles2 = ofGetGLES2Renderer()) gles2->finishRender();
 
-  eglSwapBuffers(eglDisplay, eglSurface);
-  if (layer) layer->present();
+  // A frame that could not be shown is said once by the layer; the loop goes on.
+  if (egl) egl->swapAndPresent();
   writeSnapshotIfRequested(false);
   frameNum++;
   postDisplay();
@@ -133,6 +133,6 @@ void ofAppEGLWindow::display() {
 
 void ofAppEGLWindow::exit(ofEventArgs&) {
   quitRequested = true;
-  if (!usingX11) destroyNativeEvents();
+  if (inputFromEvdev()) destroyNativeEvents();
   destroyEGL();
 }

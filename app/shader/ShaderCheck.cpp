@@ -12,7 +12,8 @@ int ShaderCheck::run(const UserShader& userShader) {
   request.width = 16;
   request.height = 16;
   ofNativeLayerRefusal refusal;
-  std::unique_ptr<ofNativeLayer> layer = ofNativeLayerOffscreen::create(request, refusal);
+  std::unique_ptr<ofNativeLayer> layer =
+      ofNativeLayerOffscreen::create(request, ofVideoCoreRequest(), refusal);
   const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
                                EGL_OPENGL_ES2_BIT, EGL_NONE};
   std::unique_ptr<ofEglContext> egl;

@@ -29,7 +29,8 @@ struct Chosen {
   std::string log;
 };
 
-Chosen choose(const std::string& name, const ofNativeLayerRequest& request, bool eglWorks = true) {
+Chosen choose(const std::string& name, const ofNativeLayers::Request& request,
+              bool eglWorks = true) {
   LogCapture log;
   ofNativeLayers::Choice choice =
       ofNativeLayers::choose(name, request, [eglWorks](ofNativeLayer&) { return eglWorks; });
@@ -41,14 +42,14 @@ class NativeLayersTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(cards.ok());
     cards.write("card0", "not a device\n");
-    request.width = 64;
-    request.height = 48;
-    request.dri = cards.path();
+    request.common.width = 64;
+    request.common.height = 48;
+    request.kms.dri = cards.path();
   }
 
   X11TestLock alone;  // a real X window may open, if only for a moment
   TempFolder cards{"ledglow_dri"};
-  ofNativeLayerRequest request;
+  ofNativeLayers::Request request;
 };
 
 }  // namespace
@@ -101,8 +102,8 @@ TEST_F(NativeLayersTest, AutoTakesTheFirstLayerThatWorksAndSaysWhyTheOthersWereP
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.back());
     ScopedEnvironment display("DISPLAY", c.display);
-    request.x11Wanted = c.x11Wanted;
-    request.dri = c.dri;
+    request.common.x11Wanted = c.x11Wanted;
+    request.kms.dri = c.dri;
     const Chosen chosen = choose("auto", request);
     EXPECT_EQ(chosen.outcome, Outcome::Taken);
     EXPECT_EQ(chosen.layer, c.layer);
@@ -151,7 +152,7 @@ TEST_F(NativeLayersTest, ANamedLayerIsTakenOrItIsAnErrorNeverAnotherLayer) {
   ScopedEnvironment display("DISPLAY", ":97");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    request.x11Wanted = true;  // a name wins over the window's preference
+    request.common.x11Wanted = true;  // a name wins over the window's preference
     const Chosen chosen = choose(c.name, request);
     EXPECT_EQ(chosen.outcome, c.outcome);
     EXPECT_EQ(chosen.layer, c.layer);
@@ -181,4 +182,47 @@ TEST_F(NativeLayersTest, ACardTheUserMayNotOpenEndsTheChoiceWithTheRemedy) {
                          "again), or run as root"))
       << result.output;
   EXPECT_EQ(result.output.find("display layer:"), std::string::npos) << result.output;
+}
+
+// Without a name the choice reads LEDGLOW_DISPLAY; a card or a connector asked for means the
+// console display, named (no fallback), and beside another layer's name it is a bad request.
+TEST_F(NativeLayersTest, LedglowDisplayNamesTheLayerAndACardOrConnectorMeansTheConsoleDisplay) {
+  const std::string consoleDisplay =
+      "[ofAppEGLWindow:error] display layer kms (LEDGLOW_DISPLAY) cannot run: " + cards / "card7" +
+      ": no such card; cards: " + cards / "card0";
+  struct Case {
+    const char* variable;  // LEDGLOW_DISPLAY
+    std::string device;
+    std::string connector;
+    Outcome outcome;
+    std::string line;
+  };
+  const Case cases[] = {
+      {nullptr, "", "", Outcome::Taken, "display layer: off-screen stand-in (DISPLAY not set; "},
+      {"", "", "", Outcome::Taken, "display layer: off-screen stand-in (DISPLAY not set; "},
+      {"offscreen", "", "", Outcome::Taken,
+       "display layer: off-screen stand-in (LEDGLOW_DISPLAY=offscreen)"},
+      {nullptr, cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
+      {"auto", cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
+      {"kms", cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
+      {"x11", "", "HDMI-A-1", Outcome::InvalidRequest,
+       "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
+       "LEDGLOW_DISPLAY=x11"},
+      {"offscreen", cards / "card0", "", Outcome::InvalidRequest,
+       "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
+       "LEDGLOW_DISPLAY=offscreen"},
+  };
+  ScopedEnvironment display("DISPLAY", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " " + c.device + c.connector);
+    ScopedEnvironment variable("LEDGLOW_DISPLAY", c.variable);
+    request.kms.device = c.device;
+    request.kms.connector = c.connector;
+    const Chosen chosen = choose("", request);
+    EXPECT_EQ(chosen.outcome, c.outcome);
+    EXPECT_NE(chosen.log.find(c.line), std::string::npos) << chosen.log;
+    EXPECT_EQ(chosen.log.find("off-screen stand-in (") == std::string::npos,
+              c.outcome != Outcome::Taken)
+        << "fell back: " << chosen.log;
+  }
 }

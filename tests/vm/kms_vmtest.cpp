@@ -46,7 +46,7 @@ struct KmsContext {
     ofNativeLayerRequest request;
     request.width = width;
     request.height = height;
-    layer = ofNativeLayerKms::create(request, refusal);
+    layer = ofNativeLayerKms::create(request, ofKmsRequest(), refusal);
     if (!layer) return false;
     const EGLint attributes[] = {EGL_RED_SIZE,
                                  8,
@@ -105,8 +105,7 @@ TEST(KmsDisplay, PresentsEachFrameAtTheDisplayRateAndRestoresTheScreen) {
       const float green = frame == frames - 1 ? 40 / 255.0f : 1.0f;
       glClearColor(200 / 255.0f, green, 10 / 255.0f, 1);
       glClear(GL_COLOR_BUFFER_BIT);
-      gl.egl->swapBuffers();
-      ASSERT_TRUE(gl.kms().present()) << "frame " << frame;
+      ASSERT_TRUE(gl.egl->swapAndPresent()) << "frame " << frame;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

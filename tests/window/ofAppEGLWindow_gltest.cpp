@@ -1,5 +1,6 @@
 // The EGL window on the stand-in display: native layer parameters, EGL configuration, the
-// first clear, and the frame loop's clearing rules, read back from the real surface.
+// first clear, and the frame loop's clearing rules, read back from the real surface; a frame
+// loop whose swaps fail.
 #include "ofAppEGLWindow.h"
 
 #include <GLES2/gl2.h>
@@ -247,5 +248,81 @@ TEST(EGLWindow, BackgroundIsClearedOnTheFirstThreeFramesThenOnlyWhenAutomatic) {
                   : std::vector<std::string>{"cleared", "cleared", "cleared", "red", "red"};
     EXPECT_EQ(app->frames, expected) << "automatic clearing " << automatic;
     EXPECT_EQ(window->getFrameNum(), 4);
+  }
+}
+
+namespace {
+// Takes the window's surface away from its context for a few frames, so that every swap fails
+// (the surface is no longer current), then gives it back and ends the loop.
+class SwapFailureApp : public ofBaseApp {
+ public:
+  void draw() override {
+    draws++;
+    if (draws == 1) {
+      eglMakeCurrent(window->getEglDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                     window->getEglContext());
+    }
+    if (draws == 5) {
+      eglMakeCurrent(window->getEglDisplay(), window->getEglSurface(), window->getEglSurface(),
+                     window->getEglContext());
+      ofEventArgs args;
+      window->exit(args);
+    }
+  }
+  ofAppEGLWindow* window = nullptr;
+  int draws = 0;
+};
+}  // namespace
+
+TEST(EGLWindow, AFailedSwapIsSaidOnceAndTheLoopGoesOn) {
+  ofVideoCoreStandIn::setDisplaySize(1920, 1080);
+  installRenderer();
+  auto window = std::make_shared<ofAppEGLWindow>(nativeSettings());
+  ofSetupOpenGL(window, 64, 64, OF_WINDOW);
+  window->hideCursor();
+  auto app = std::make_shared<SwapFailureApp>();
+  app->window = window.get();
+  ofSetAppPtr(app);
+  LogCapture log;
+  window->runAppViaInfiniteLoop(app.get());
+  ofSetAppPtr(nullptr);
+  EXPECT_EQ(app->draws, 5);
+  EXPECT_EQ(window->getFrameNum(), 4);
+  const std::string line =
+      "[ofAppEGLWindow:error] eglSwapBuffers failed, EGL error 0x300d; drawing goes on (said once)";
+  int said = 0;
+  for (const std::string& logged : log.lines()) said += logged == line ? 1 : 0;
+  EXPECT_EQ(said, 1) << log.text();
+}
+
+// A layer that was asked for and cannot be had ends the set-up, not the process: the window
+// records the outcome for its caller and says nothing more.
+TEST(EGLWindow, ALayerThatCannotBeHadIsTheCallersOutcome) {
+  ofVideoCoreStandIn::setDisplaySize(1920, 1080);
+  installRenderer();
+  using Outcome = ofNativeLayers::Outcome;
+  struct Case {
+    std::string layer;
+    int width;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"offscreen", 64, Outcome::Taken},
+      {"vga", 64, Outcome::UnknownName},
+      {"videocore", 64, Outcome::CannotRun},
+      {"offscreen", 4000, Outcome::InvalidRequest},  // larger than the stand-in display
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer + " " + std::to_string(c.width));
+    ofAppEGLWindow::Settings settings = nativeSettings();
+    settings.displayLayer = c.layer;
+    settings.exactMode = true;
+    ofAppEGLWindow window(settings);
+    LogCapture log;
+    window.setupOpenGL(c.width, 48, OF_WINDOW);
+    EXPECT_EQ(window.getLayerOutcome(), c.outcome);
+    EXPECT_EQ(window.getNativeLayer() != nullptr, c.outcome == Outcome::Taken);
+    EXPECT_EQ(log.contains("CREATED"), c.outcome == Outcome::Taken) << log.text();
+    tearDown(window);
   }
 }
