@@ -11,6 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -21,8 +24,8 @@
 namespace {
 
 const int kTerminationSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
-// Their default action ends the process, and no other handler of ours takes them. The real-time
-// signals join them at installation (their range is only known at run time).
+// Their default action ends the process. The real-time signals join them at installation (their
+// range is only known at run time). A watched signal is left to its flag.
 const int kFatalSignals[] = {
     SIGPIPE,   SIGALRM, SIGUSR2, SIGIO,  SIGPROF, SIGVTALRM, SIGPWR, SIGXCPU,
     SIGXFSZ,   SIGSYS,  SIGTRAP, SIGILL, SIGFPE,  SIGSEGV,   SIGBUS,
@@ -30,8 +33,11 @@ const int kFatalSignals[] = {
     SIGSTKFLT,
 #endif
 };
-// Raised by the instruction that ran: blocking them would not hold them back.
+// Raised by the instruction that ran: blocking them would not hold them back, and a handler that
+// only returns would run that instruction again.
 const int kSynchronousSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// Sent to ask a running program for something: dropped until a module watches them.
+const int kRequestSignals[] = {SIGUSR1};
 
 constexpr int64_t kGraceMillis = 5000;
 constexpr unsigned kRecordedMax = 64;  // signals the main thread has not taken yet; more are lost
@@ -61,10 +67,11 @@ std::atomic<bool> signalLineShown{false};
 std::atomic<bool> terminatedLineShown{false};
 unsigned thresholdsTested = 0;  // main thread only
 
-std::atomic<bool> snapshotsEnabled{false};
-std::atomic<bool> snapshotRequested{false};
-std::atomic<bool> terminalReleaseRequested{false};
-std::atomic<bool> terminalAcquireRequested{false};
+// The watched signals, by number. A flag is raised only while its signal is watched, so that a
+// request signal caught before any module watches it is dropped.
+std::atomic<bool> watchedSignals[NSIG];
+std::atomic<bool> arrivedSignals[NSIG];
+std::string signalWatchers[NSIG];  // the module watching each one; main thread only
 
 int64_t monotonicMillis() {
   timespec now;
@@ -237,8 +244,8 @@ void onFatalSignal(int sig, siginfo_t*, void*) {
   endWithDefaultAction(sig);
 }
 
-void onSnapshotSignal(int) {
-  if (snapshotsEnabled) snapshotRequested = true;
+void onWatchedSignal(int sig) {
+  if (watchedSignals[sig]) arrivedSignals[sig] = true;
 }
 
 void installHandler(int sig, void (*handler)(int, siginfo_t*, void*), int flags) {
@@ -249,24 +256,52 @@ void installHandler(int sig, void (*handler)(int, siginfo_t*, void*), int flags)
   sigaction(sig, &action, nullptr);
 }
 
-void onTerminalSwitchSignal(int sig) {
-  (sig == ofTerminalReleaseSignal ? terminalReleaseRequested : terminalAcquireRequested) = true;
-}
-
-void installSnapshotHandler() {
+bool installFlagHandler(int sig) {
   struct sigaction action = {};
-  action.sa_handler = onSnapshotSignal;
+  action.sa_handler = onWatchedSignal;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGUSR1, &action, nullptr);
+  return sigaction(sig, &action, nullptr) == 0;
 }
 
-// Installed unless the program was started with the signal ignored.
-void installFatalHandler(int sig) {
+bool isWatched(int sig) { return sig > 0 && sig < NSIG && watchedSignals[sig]; }
+
+bool startedIgnored(int sig) {
   struct sigaction current;
-  if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// The installation leaves a watched signal to its flag, and one the program was started with
+// ignored ignored.
+bool keepsItsDisposition(int sig) { return isWatched(sig) || startedIgnored(sig); }
+
+void installFatalHandler(int sig) {
+  if (keepsItsDisposition(sig)) return;
   // On the alternate stack: a stack overflow still gets its restores.
   installHandler(sig, onFatalSignal, SA_ONSTACK);
+}
+
+template <size_t N>
+bool isOneOf(int sig, const int (&signals)[N]) {
+  return std::find(std::begin(signals), std::end(signals), sig) != std::end(signals);
+}
+
+// Why `sig` cannot be watched; empty when it can.
+std::string refusalReason(int sig) {
+  if (sig <= 0 || sig >= NSIG) return "there is no such signal";
+  if (watchedSignals[sig]) return signalWatchers[sig] + " watches it already";
+  if (isOneOf(sig, kTerminationSignals)) return "it ends the program in order";
+  if (isOneOf(sig, kSynchronousSignals)) return "it reports a fault";
+  struct sigaction current;
+  if (sig == SIGKILL || sig == SIGSTOP || sigaction(sig, nullptr, &current) != 0) {
+    return "it cannot be caught";
+  }
+  // Free: its default action, ignored, the fatal handler, or the flag's while nobody watches it.
+  const bool available = (current.sa_flags & SA_SIGINFO) != 0
+                             ? current.sa_sigaction == onFatalSignal
+                             : current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN ||
+                                   current.sa_handler == onWatchedSignal;
+  return available ? "" : "another handler is installed for it";
 }
 
 // For the crash handlers of the main thread; only when none is set up (sanitizers bring theirs).
@@ -310,7 +345,9 @@ void ofInstallSignalHandlers() {
   for (int sig : kSynchronousSignals) sigdelset(&held, sig);
   pthread_sigmask(SIG_BLOCK, &held, &previous);
   for (int sig : kTerminationSignals) installHandler(sig, onTerminationSignal, SA_RESTART);
-  installSnapshotHandler();
+  for (int sig : kRequestSignals) {
+    if (!keepsItsDisposition(sig)) installFlagHandler(sig);
+  }
   for (int sig : kFatalSignals) installFatalHandler(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) installFatalHandler(sig);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -332,25 +369,21 @@ void ofHandlePendingSignals() {
 
 void ofNoteExitStarted() { exitStarted = true; }
 
-void ofEnableSnapshotRequests() {
-  snapshotsEnabled = true;
-  installSnapshotHandler();
+bool ofWatchSignal(int sig, const char* owner) {
+  const std::string refusal = refusalReason(sig);
+  if (!refusal.empty()) {
+    ofLogError(owner) << "cannot watch signal " << sig << ": " << refusal;
+    return false;
+  }
+  // Marked before the handler goes in: from its first call it keeps what arrives.
+  watchedSignals[sig] = true;
+  if (!installFlagHandler(sig)) {
+    watchedSignals[sig] = false;
+    ofLogError(owner) << "cannot watch signal " << sig << ": " << std::strerror(errno);
+    return false;
+  }
+  signalWatchers[sig] = owner;
+  return true;
 }
 
-bool ofSnapshotRequested() { return snapshotRequested.exchange(false); }
-
-const int ofTerminalReleaseSignal = SIGRTMIN + 1;
-const int ofTerminalAcquireSignal = SIGRTMIN + 2;
-
-void ofEnableTerminalSwitchRequests() {
-  struct sigaction action = {};
-  action.sa_handler = onTerminalSwitchSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(ofTerminalReleaseSignal, &action, nullptr);
-  sigaction(ofTerminalAcquireSignal, &action, nullptr);
-}
-
-bool ofTerminalReleaseRequested() { return terminalReleaseRequested.exchange(false); }
-
-bool ofTerminalAcquireRequested() { return terminalAcquireRequested.exchange(false); }
+bool ofSignalArrived(int sig) { return isWatched(sig) && arrivedSignals[sig].exchange(false); }

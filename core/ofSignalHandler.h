@@ -18,16 +18,22 @@
 // real-time signals, and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL...), and an abort()
 // raised by the process itself, run the emergency restores and end the process by the signal's
 // default action, so that a supervisor and a core dump see what really happened; an abort first
-// writes its handled-signal line. SIGUSR1 asks for a snapshot once ofEnableSnapshotRequests()
-// was called, and is ignored otherwise; two real-time signals carry a virtual terminal's switch
-// requests once ofEnableTerminalSwitchRequests() was called. Signals the program was started with
-// ignored (nohup) stay ignored, the termination signals apart.
+// writes its handled-signal line. SIGUSR1 is dropped until a module watches it: a request must not
+// end a program that does not listen for it. Signals the program was started with ignored
+// (nohup) stay ignored, the termination signals apart.
+//
+// A module that needs a signal watches it as a flag (ofWatchSignal): from then on the signal
+// only sets the flag, which the module reads and clears on the main thread. A watched signal
+// keeps its flag handler whether it was watched before or after ofInstallSignalHandlers(), and
+// even where the handlers are never installed or it was started ignored. A signal is watched by
+// one module at most; the termination signals, the fault signals and one handled by someone else
+// cannot be watched.
 //
 // Handlers and the watcher do only async-signal-safe work: a write to a pipe, atomics,
 // preformatted lines through ofLog::writeAsyncSignalSafe, the restores, _exit or re-raising.
 // Limits: lines written by the watcher or a handler go to the console, and only when the console
 // is the logger's channel; a process forked from this one keeps the handlers only until it
-// installs its own: before that its signals take their default action.
+// installs its own: before that its signals take their default action, the watched ones apart.
 #pragma once
 
 // Installs the handlers and starts the watcher; called by main before the window is set up, and
@@ -42,17 +48,8 @@ void ofHandlePendingSignals();
 // line, and the exit gets one grace period to end after it.
 void ofNoteExitStarted();
 
-// From now on SIGUSR1 asks for a snapshot (and is handled even where no handlers were installed).
-void ofEnableSnapshotRequests();
-// A SIGUSR1 arrived since the last call.
-bool ofSnapshotRequested();
-
-// The signals a virtual terminal in process mode (VT_PROCESS) sends when the user switches away
-// from it and back. From ofEnableTerminalSwitchRequests() on they only record the request (they
-// are real-time signals, fatal otherwise).
-extern const int ofTerminalReleaseSignal;
-extern const int ofTerminalAcquireSignal;
-void ofEnableTerminalSwitchRequests();
-// Whether the terminal asked, since the last call, to have the screen given up / back.
-bool ofTerminalReleaseRequested();
-bool ofTerminalAcquireRequested();
+// Main thread: watches `sig` as a flag for `owner` (the module named in the lines). False, with
+// an error line and nothing changed, when the signal is taken or cannot be watched.
+bool ofWatchSignal(int sig, const char* owner);
+// Main thread: whether the watched `sig` arrived since the last call.
+bool ofSignalArrived(int sig);

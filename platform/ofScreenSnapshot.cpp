@@ -1,6 +1,7 @@
 #include "ofScreenSnapshot.h"
 
 #include <GLES2/gl2.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,13 @@ namespace {
 
 std::string snapshotPath;
 std::string pathFromProgram;
+
+// SIGUSR1 asks for a picture. It is ours from the first time snapshots are on to the end of the
+// process: false when it is taken, and then pictures are written at exit only.
+bool watchRequests() {
+  static const bool watching = ofWatchSignal(SIGUSR1, "ofScreenSnapshot");
+  return watching;
+}
 
 }  // namespace
 
@@ -42,14 +50,16 @@ bool ofScreenSnapshot::enable() {
     return false;
   }
   snapshotPath = resolved;
-  ofEnableSnapshotRequests();
-  ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath << " at exit and on SIGUSR1";
+  ofLogNotice("ofAppEGLWindow") << "snapshots go to " << snapshotPath
+                                << (watchRequests() ? " at exit and on SIGUSR1" : " at exit");
   return true;
 }
 
 bool ofScreenSnapshot::enabled() { return !snapshotPath.empty(); }
 
-bool ofScreenSnapshot::requested() { return ofSnapshotRequested(); }
+bool ofScreenSnapshot::requested() {
+  return enabled() && watchRequests() && ofSignalArrived(SIGUSR1);
+}
 
 bool ofScreenSnapshot::writeFromGL(int width, int height) {
   if (!enabled() || width <= 0 || height <= 0) return false;

@@ -12,7 +12,7 @@ class ofScreenSnapshot {
   // A path given by the program (--snapshot), taken instead of LEDGLOW_SNAPSHOT; call before
   // the display is set up.
   static void setPath(const std::string& path);
-  // Reads the path (or LEDGLOW_SNAPSHOT) and installs the SIGUSR1 request; false when
+  // Reads the path (or LEDGLOW_SNAPSHOT) and watches SIGUSR1 for requests; false when
   // snapshots are off.
   static bool enable();
   static bool enabled();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/kd.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,6 +16,18 @@
 
 namespace {
 const char* const module = "ofVirtualTerminal";
+
+// What the kernel sends when the user switches away from the terminal and back (VT_PROCESS).
+const int kReleaseSignal = SIGRTMIN + 1;
+const int kAcquireSignal = SIGRTMIN + 2;
+
+// Both signals are the terminal's from its first opening to the end of the process: false when
+// one of them is taken, and then switching is left to the kernel.
+bool watchSwitchSignals() {
+  static const bool watching =
+      ofWatchSignal(kReleaseSignal, module) && ofWatchSignal(kAcquireSignal, module);
+  return watching;
+}
 
 // Whether the terminal open on `fd` is the one on the screen: a display started on another
 // one (openvt without switching, a service on tty1 while someone works on tty2) waits for it.
@@ -41,17 +54,20 @@ bool ofVirtualTerminal::open() {
   terminal = std::move(candidate);
   emergency = ofEmergencyRestore(restore, &saved);
 
-  ofEnableTerminalSwitchRequests();
   vt_mode switching = {};
   switching.mode = VT_PROCESS;
-  switching.relsig = static_cast<short>(ofTerminalReleaseSignal);
-  switching.acqsig = static_cast<short>(ofTerminalAcquireSignal);
-  const bool handled = ioctl(terminal.get(), VT_SETMODE, &switching) == 0;
+  switching.relsig = static_cast<short>(kReleaseSignal);
+  switching.acqsig = static_cast<short>(kAcquireSignal);
+  const bool watching = watchSwitchSignals();
+  const bool handled = watching && ioctl(terminal.get(), VT_SETMODE, &switching) == 0;
   const bool muted = ioctl(terminal.get(), KDSKBMODE, K_OFF) == 0;
   const bool graphics = ioctl(terminal.get(), KDSETMODE, KD_GRAPHICS) == 0;
   if (handled && muted && graphics) {
     ofLogNotice(module) << "the console's keyboard is muted and its text hidden while the "
                            "display runs; switching terminals gives the screen up and back";
+  } else if (!watching && muted && graphics) {
+    ofLogWarning(module) << "switching terminals is left to the kernel: the display keeps the "
+                            "screen while another terminal is shown";
   } else {
     ofLogWarning(module) << "the console could not be fully taken (" << std::strerror(errno)
                          << "): keys may reach the shell behind the display";
@@ -77,14 +93,14 @@ void ofVirtualTerminal::close() {
 }
 
 void ofVirtualTerminal::handleSwitches(ofNativeLayer& layer) {
-  if (!terminal) return;
-  if (ofTerminalReleaseRequested() && shown) {
+  if (!terminal || !watchSwitchSignals()) return;
+  if (ofSignalArrived(kReleaseSignal) && shown) {
     layer.suspend();
     shown = false;
     ioctl(terminal.get(), VT_RELDISP, 1);
     ofLogNotice(module) << "switched to another terminal: the screen is given up";
   }
-  if (ofTerminalAcquireRequested() && !shown) {
+  if (ofSignalArrived(kAcquireSignal) && !shown) {
     ioctl(terminal.get(), VT_RELDISP, VT_ACKACQ);
     shown = true;
     layer.resume();
