@@ -242,12 +242,29 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
   }
   ASSERT_TRUE(ofSaveImage(odd, folder / "odd.png"));
 
+  // What each picture shows where it fills the screen: its corners, and its size as a colour.
+  struct Shown {
+    RGB topLeft, topRight, bottomLeft, bottomRight, size;
+  };
+  const Shown quadrantsShown = {
+      colours[0][0], colours[0][1], colours[1][0], colours[1][1], {4, 2, 0}};
+  const RGB oddColour = {200, 100, 50};
+  const Shown oddShown = {oddColour, oddColour, oddColour, oddColour, {5, 3, 0}};
+  // glslViewer's texture and its size, for both pictures.
+  const char* const kViewerTextured =
+      "uniform sampler2D u_tex0;\n"
+      "uniform vec2 u_tex0Resolution;\n"
+      "uniform vec2 u_resolution;\n"
+      "void main() {\n"
+      "  gl_FragColor = texture2D(u_tex0, gl_FragCoord.xy / u_resolution);\n"
+      "  if (gl_FragCoord.y < 8.0) gl_FragColor = vec4(u_tex0Resolution / 255.0, 0.0, 1.0);\n"
+      "}\n";
   struct Case {
     const char* dialect;
     const char* source;
     const char* texture;
     bool stripAtTop;  // the 8 rows that show the picture's size as a colour
-    RGB topLeft, topRight, bottomLeft, bottomRight, strip;
+    Shown shown;
   };
   const Case cases[] = {
       {"shadertoy",
@@ -256,28 +273,8 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
        "  c = texture2D(iChannel0, uv) + texture2D(iChannel1, uv);  // channel 1 is empty\n"
        "  if (p.y < 8.0) c = vec4(iChannelResolution[0].xy / 255.0, 0.0, 1.0);\n"
        "}\n",
-       "iChannel0=quadrants.png",
-       false,
-       colours[0][0],
-       colours[0][1],
-       colours[1][0],
-       colours[1][1],
-       {4, 2, 0}},
-      {"glslviewer",
-       "uniform sampler2D u_tex0;\n"
-       "uniform vec2 u_tex0Resolution;\n"
-       "uniform vec2 u_resolution;\n"
-       "void main() {\n"
-       "  gl_FragColor = texture2D(u_tex0, gl_FragCoord.xy / u_resolution);\n"
-       "  if (gl_FragCoord.y < 8.0) gl_FragColor = vec4(u_tex0Resolution / 255.0, 0.0, 1.0);\n"
-       "}\n",
-       "u_tex0=quadrants.png",
-       false,
-       colours[0][0],
-       colours[0][1],
-       colours[1][0],
-       colours[1][1],
-       {4, 2, 0}},
+       "iChannel0=quadrants.png", false, quadrantsShown},
+      {"glslviewer", kViewerTextured, "u_tex0=quadrants.png", false, quadrantsShown},
       {"ledglow",
        "uniform sampler2D photo;\n"
        "uniform vec2 photoResolution;\n"
@@ -286,28 +283,8 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
        "  gl_FragColor = texture2D(photo, gl_FragCoord.xy / resolution);\n"
        "  if (gl_FragCoord.y < 8.0) gl_FragColor = vec4(photoResolution / 255.0, 0.0, 1.0);\n"
        "}\n",
-       "photo=quadrants.png",
-       true,
-       colours[0][0],
-       colours[0][1],
-       colours[1][0],
-       colours[1][1],
-       {4, 2, 0}},
-      {"glslviewer",
-       "uniform sampler2D u_tex0;\n"
-       "uniform vec2 u_tex0Resolution;\n"
-       "uniform vec2 u_resolution;\n"
-       "void main() {\n"
-       "  gl_FragColor = texture2D(u_tex0, gl_FragCoord.xy / u_resolution);\n"
-       "  if (gl_FragCoord.y < 8.0) gl_FragColor = vec4(u_tex0Resolution / 255.0, 0.0, 1.0);\n"
-       "}\n",
-       "u_tex0=odd.png",
-       false,
-       {200, 100, 50},
-       {200, 100, 50},
-       {200, 100, 50},
-       {200, 100, 50},
-       {5, 3, 0}},
+       "photo=quadrants.png", true, quadrantsShown},
+      {"glslviewer", kViewerTextured, "u_tex0=odd.png", false, oddShown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.dialect) + " " + c.texture);
@@ -322,11 +299,11 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     const Picture picture = loadPng(snapshot);
     ASSERT_EQ(picture.width, 1280);
-    EXPECT_EQ(rgbAt(picture, 320, 180), c.topLeft);
-    EXPECT_EQ(rgbAt(picture, 960, 180), c.topRight);
-    EXPECT_EQ(rgbAt(picture, 320, 540), c.bottomLeft);
-    EXPECT_EQ(rgbAt(picture, 960, 540), c.bottomRight);
-    EXPECT_EQ(rgbAt(picture, 640, c.stripAtTop ? 3 : 716), c.strip);
+    EXPECT_EQ(rgbAt(picture, 320, 180), c.shown.topLeft);
+    EXPECT_EQ(rgbAt(picture, 960, 180), c.shown.topRight);
+    EXPECT_EQ(rgbAt(picture, 320, 540), c.shown.bottomLeft);
+    EXPECT_EQ(rgbAt(picture, 960, 540), c.shown.bottomRight);
+    EXPECT_EQ(rgbAt(picture, 640, c.stripAtTop ? 3 : 716), c.shown.size);
   }
 }
 
