@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "BeforeAnyTest.h"
 #include "ChildProcess.h"
 #include "ofAppRunner.h"
 #include "ofLog.h"
@@ -96,30 +97,21 @@ TEST_F(EventsTest, NoApplicationStillNotifiesListeners) {
 namespace {
 
 // The first mouse notification of the process sets the previous position too; any test may
-// move the mouse, so the first two notifications are made before the tests run and recorded.
-struct FirstMouseNotifications : ::testing::Environment {
-  void SetUp() override {
-    if (recorded) return;  // --gtest_repeat sets the environment up again
-    recorded = true;
-    ofNotifyMouseMoved(100, 50);
-    afterFirst = {ofGetPreviousMouseX(), ofGetPreviousMouseY(), ofGetMouseX(), ofGetMouseY()};
-    ofNotifyMouseMoved(110, 55);
-    afterSecond = {ofGetPreviousMouseX(), ofGetPreviousMouseY(), ofGetMouseX(), ofGetMouseY()};
-  }
-  static bool recorded;
-  static std::vector<int> afterFirst, afterSecond;  // previous x, y; current x, y
-};
-bool FirstMouseNotifications::recorded = false;
-std::vector<int> FirstMouseNotifications::afterFirst, FirstMouseNotifications::afterSecond;
-::testing::Environment* const firstMouseNotifications =
-    ::testing::AddGlobalTestEnvironment(new FirstMouseNotifications);
+// move the mouse, so the first two notifications are made before the tests run.
+std::vector<int> afterFirstMouse, afterSecondMouse;  // previous x, y; current x, y
+const ::testing::Environment* const firstMouseNotifications = BeforeAnyTest::add([] {
+  ofNotifyMouseMoved(100, 50);
+  afterFirstMouse = {ofGetPreviousMouseX(), ofGetPreviousMouseY(), ofGetMouseX(), ofGetMouseY()};
+  ofNotifyMouseMoved(110, 55);
+  afterSecondMouse = {ofGetPreviousMouseX(), ofGetPreviousMouseY(), ofGetMouseX(), ofGetMouseY()};
+});
 
 }  // namespace
 
 TEST_F(EventsTest, MousePreviousAndCurrentPositions) {
   // The first notification sets previous and current alike.
-  EXPECT_EQ(FirstMouseNotifications::afterFirst, (std::vector<int>{100, 50, 100, 50}));
-  EXPECT_EQ(FirstMouseNotifications::afterSecond, (std::vector<int>{100, 50, 110, 55}));
+  EXPECT_EQ(afterFirstMouse, (std::vector<int>{100, 50, 100, 50}));
+  EXPECT_EQ(afterSecondMouse, (std::vector<int>{100, 50, 110, 55}));
   // Later ones keep the position before them, and the application's.
   ofNotifyMouseMoved(200, 150);
   ofNotifyMouseMoved(210, 155);
