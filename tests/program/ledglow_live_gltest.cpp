@@ -120,7 +120,7 @@ void expectProgramsReleased(const ChildResult& result) {
 TEST(LedglowLive, ASaveChangesThePictureABrokenOneKeepsItUnderTheBandUntilTheNextGoodOne) {
   TempFolder folder("ledglow_live_watch");
   const std::string shader = folder.write("live.frag", solid({0, 0, 255}));
-  LivePlayer player(folder, {shader, "--watch"});
+  LivePlayer player(folder, {shader, "--watch", "--log-level", "verbose"});  // programs counted
   ASSERT_TRUE(player.waitFor("watching " + shader + " for saves", 0)) << player.process().output();
   EXPECT_TRUE(isAll(player.picture(), {0, 0, 255}));
 
@@ -140,6 +140,9 @@ TEST(LedglowLive, ASaveChangesThePictureABrokenOneKeepsItUnderTheBandUntilTheNex
   EXPECT_NE(player.process().output().find(shader + ":3: error: syntax error", mark),
             std::string::npos)
       << player.process().output().substr(mark);
+  EXPECT_EQ(player.process().output().find("program lacks a fragment shader", mark),
+            std::string::npos)
+      << "a shader that did not compile is not linked";
   const Picture broken = player.picture();
   ASSERT_EQ(broken.width, 1280);
   int bandRows = 0;
@@ -200,7 +203,7 @@ TEST(LedglowLive, TwoHundredSavesInABurstKeepItRunningAndReleaseEveryProgram) {
   TempFolder folder("ledglow_live_burst");
   // Broken from the start: the background, with the band over it.
   const std::string shader = folder.write("burst.frag", kBroken);
-  LivePlayer player(folder, {shader, "--watch"});
+  LivePlayer player(folder, {shader, "--watch", "--log-level", "verbose"});  // programs counted
   ASSERT_TRUE(player.waitFor("watching " + shader + " for saves", 0));
   EXPECT_NE(player.process().output().find(shader + ":3: error: syntax error"), std::string::npos);
   const Picture start = player.picture();
