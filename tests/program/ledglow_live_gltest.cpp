@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Picture.h"
+#include "QuadrantsPicture.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
 #include "ofImage.h"
@@ -225,16 +226,7 @@ TEST(LedglowLive, TwoHundredSavesInABurstKeepItRunningAndReleaseEveryProgram) {
 
 TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
   TempFolder folder("ledglow_live_texture");
-  // 4x2: red and green above, blue and white below, in blocks of two pixels.
-  ofPixels quadrants;
-  quadrants.allocate(4, 2, 3);
-  const RGB colours[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
-  for (int y = 0; y < 2; y++) {
-    for (int x = 0; x < 4; x++) {
-      for (int c = 0; c < 3; c++) quadrants[(y * 4 + x) * 3 + c] = colours[y][x / 2][c];
-    }
-  }
-  ASSERT_TRUE(ofSaveImage(quadrants, folder / "quadrants.png"));
+  ASSERT_TRUE(writeQuadrantsPicture(folder / "quadrants.png"));
   // 5x3, one colour: a size that is not a power of two fills the texture all the same.
   ofPixels odd;
   odd.allocate(5, 3, 3);
@@ -249,8 +241,11 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
   struct Shown {
     RGB topLeft, topRight, bottomLeft, bottomRight, size;
   };
-  const Shown quadrantsShown = {
-      colours[0][0], colours[0][1], colours[1][0], colours[1][1], {4, 2, 0}};
+  const Shown quadrantsShown = {kQuadrantColours[0][0],
+                                kQuadrantColours[0][1],
+                                kQuadrantColours[1][0],
+                                kQuadrantColours[1][1],
+                                {4, 2, 0}};
   const RGB oddColour = {200, 100, 50};
   const Shown oddShown = {oddColour, oddColour, oddColour, oddColour, {5, 3, 0}};
   // glslViewer's texture and its size, for both pictures.

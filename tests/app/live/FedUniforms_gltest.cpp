@@ -14,6 +14,7 @@
 #include "GLTestContext.h"
 #include "LogCapture.h"
 #include "UniformFeed.h"
+#include "UniformValues.h"
 #include "UserProgram.h"
 
 namespace {
@@ -34,12 +35,6 @@ UniformLine::Value value(const char* name, std::vector<float> values) {
   parsed.count = static_cast<int>(values.size());
   std::copy(values.begin(), values.end(), parsed.values);
   return parsed;
-}
-
-std::vector<float> floatsOf(GLuint program, const char* name, int count) {
-  GLfloat read[4] = {};
-  glGetUniformfv(program, glGetUniformLocation(program, name), read);
-  return std::vector<float>(read, read + count);
 }
 
 int countContaining(const LogCapture& log, const std::string& piece) {
@@ -65,15 +60,15 @@ TEST_F(FedUniformsTest, ValuesAreSetFromTheFirstProgramThatUsesThemAndOnEveryLat
   LogCapture log;
   fed.locate(first.id(), "show.frag", ofShaderDialect::GlslViewer);
   fed.feed();
-  EXPECT_EQ(floatsOf(first.id(), "u_color", 3), (std::vector<float>{0.25f, 0.5f, 1}));
+  EXPECT_EQ(uniformFloats(first.id(), "u_color", 3), (std::vector<float>{0.25f, 0.5f, 1}));
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
                              "[FedUniforms:warning] uniforms: show.frag does not use a uniform "
                              "u_later; its value is kept for a later version"}));
   // The newest value of a name wins.
   fed.take({value("u_level", {0.75f}), value("u_color", {1, 0, 0})});
   fed.feed();
-  EXPECT_EQ(floatsOf(first.id(), "u_level", 1), (std::vector<float>{0.75f}));
-  EXPECT_EQ(floatsOf(first.id(), "u_color", 3), (std::vector<float>{1, 0, 0}));
+  EXPECT_EQ(uniformFloats(first.id(), "u_level", 1), (std::vector<float>{0.75f}));
+  EXPECT_EQ(uniformFloats(first.id(), "u_color", 3), (std::vector<float>{1, 0, 0}));
 
   // A saved version that uses u_later: the kept value reaches it, with the others.
   const UserProgram second(
@@ -84,8 +79,8 @@ TEST_F(FedUniformsTest, ValuesAreSetFromTheFirstProgramThatUsesThemAndOnEveryLat
   ASSERT_NE(second.id(), 0u);
   fed.locate(second.id(), "show.frag", ofShaderDialect::GlslViewer);
   fed.feed();
-  EXPECT_EQ(floatsOf(second.id(), "u_later", 1), (std::vector<float>{3}));
-  EXPECT_EQ(floatsOf(second.id(), "u_color", 3), (std::vector<float>{1, 0, 0}));
+  EXPECT_EQ(uniformFloats(second.id(), "u_later", 1), (std::vector<float>{3}));
+  EXPECT_EQ(uniformFloats(second.id(), "u_color", 3), (std::vector<float>{1, 0, 0}));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -128,7 +123,7 @@ TEST_F(FedUniformsTest, WhatTheProgramCannotTakeIsSaidOnceAndNotSet) {
   fed.take({value("u_color", {1, 1})});
   fed.take({value("u_color", {0, 0.5f, 1})});
   fed.feed();
-  EXPECT_EQ(floatsOf(program.id(), "u_color", 3), (std::vector<float>{0, 0.5f, 1}));
+  EXPECT_EQ(uniformFloats(program.id(), "u_color", 3), (std::vector<float>{0, 0.5f, 1}));
   fed.take({value("u_color", {1, 1})});
   EXPECT_EQ(countContaining(log, "u_color: vec3 in show.frag, 3 values, not 2"), 2);
 }

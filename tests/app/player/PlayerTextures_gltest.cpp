@@ -10,39 +10,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "BlankPng.h"
 #include "GLTestContext.h"
 #include "LogCapture.h"
+#include "QuadrantsPicture.h"
 #include "TempFolder.h"
+#include "UniformValues.h"
 #include "UserProgram.h"
-#include "ofImage.h"
 
 namespace {
 
-using RGB = std::array<int, 3>;
-
-// 4x2: red and green above, blue and white below, in blocks of two pixels.
-std::string writeQuadrants(const TempFolder& folder) {
-  ofPixels quadrants;
-  quadrants.allocate(4, 2, 3);
-  const RGB colours[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
-  for (int y = 0; y < 2; y++) {
-    for (int x = 0; x < 4; x++) {
-      for (int c = 0; c < 3; c++) quadrants[(y * 4 + x) * 3 + c] = colours[y][x / 2][c];
-    }
-  }
-  const std::string path = folder / "quadrants.png";
-  ofSaveImage(quadrants, path);
-  return path;
-}
-
 // Draws the rectangle over the whole surface through `program` (with the built-in vertex
 // shader) and returns the colour in its middle.
-RGB drawnThrough(GLTestContext& gl, GLuint program) {
+QuadrantColour drawnThrough(GLTestContext& gl, GLuint program) {
   const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE, identity);
   glUniformMatrix4fv(glGetUniformLocation(program, "modelViewMatrix"), 1, GL_FALSE, identity);
@@ -55,17 +38,17 @@ RGB drawnThrough(GLTestContext& gl, GLuint program) {
   return {pixel[0], pixel[1], pixel[2]};
 }
 
-std::vector<float> floatsOf(GLuint program, const char* name, int count) {
-  GLfloat read[4] = {};
-  glGetUniformfv(program, glGetUniformLocation(program, name), read);
-  return std::vector<float>(read, read + count);
-}
-
-GLint unitOf(GLuint program, const char* sampler) {
-  GLint unit = -1;
-  glGetUniformiv(program, glGetUniformLocation(program, sampler), &unit);
-  return unit;
-}
+// A real GL context and the quarters picture in a folder of the test's own.
+class PlayerTexturesOnGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gl.ok());
+    ASSERT_TRUE(writeQuadrantsPicture(quadrants));
+  }
+  GLTestContext gl{16, 16};
+  TempFolder folder{"ledglow_textures"};
+  const std::string quadrants = folder / "quadrants.png";
+};
 
 }  // namespace
 
@@ -109,11 +92,7 @@ TEST(PlayerTexturesTest, FilesThatCannotBePicturesAreRefusedWithOneLine) {
   }
 }
 
-TEST(PlayerTexturesTest, EachPictureReachesItsSamplerWithItsSizeTheWayUpTheDialectWants) {
-  GLTestContext gl(16, 16);
-  ASSERT_TRUE(gl.ok());
-  TempFolder folder("ledglow_textures");
-  const std::string quadrants = writeQuadrants(folder);
+TEST_F(PlayerTexturesOnGL, EachPictureReachesItsSamplerWithItsSizeTheWayUpTheDialectWants) {
   PlayerTextures textures;
   std::string error;
   ASSERT_TRUE(textures.read({"iChannel1=" + quadrants}, error)) << error;
@@ -129,24 +108,22 @@ TEST(PlayerTexturesTest, EachPictureReachesItsSamplerWithItsSizeTheWayUpTheDiale
   textures.upload(ofShaderDialect::Shadertoy);
   textures.locate(program.id(), "toy.frag");
   textures.bind();
-  EXPECT_EQ(unitOf(program.id(), "iChannel1"), 1);  // units from 1, in the order given
-  EXPECT_EQ(unitOf(program.id(), "iChannel0"), 0);  // no picture: the empty unit
-  EXPECT_EQ(floatsOf(program.id(), "iChannelResolution[1]", 3), (std::vector<float>{4, 2, 1}));
+  EXPECT_EQ(uniformInts(program.id(), "iChannel1", 1),
+            std::vector<int>{1});  // units from 1, in the order given
+  EXPECT_EQ(uniformInts(program.id(), "iChannel0", 1),
+            std::vector<int>{0});  // no picture: the empty unit
+  EXPECT_EQ(uniformFloats(program.id(), "iChannelResolution[1]", 3), (std::vector<float>{4, 2, 1}));
   // Shadertoy's y grows upward: the picture's bottom row comes first.
-  EXPECT_EQ(drawnThrough(gl, program.id()), (RGB{0, 0, 255}));
+  EXPECT_EQ(drawnThrough(gl, program.id()), kQuadrantColours[1][0]);
 
   // A saved version in ledglow's own dialect, whose y grows downward: uploaded again.
   textures.upload(ofShaderDialect::Ledglow);
   textures.bind();
-  EXPECT_EQ(drawnThrough(gl, program.id()), (RGB{255, 0, 0}));
+  EXPECT_EQ(drawnThrough(gl, program.id()), kQuadrantColours[0][0]);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST(PlayerTexturesTest, SamplersThatTheProgramDoesNotHaveAsSampler2DAreSaidOnce) {
-  GLTestContext gl(16, 16);
-  ASSERT_TRUE(gl.ok());
-  TempFolder folder("ledglow_textures_names");
-  const std::string quadrants = writeQuadrants(folder);
+TEST_F(PlayerTexturesOnGL, SamplersThatTheProgramDoesNotHaveAsSampler2DAreSaidOnce) {
   PlayerTextures textures;
   std::string error;
   ASSERT_TRUE(
@@ -165,8 +142,8 @@ TEST(PlayerTexturesTest, SamplersThatTheProgramDoesNotHaveAsSampler2DAreSaidOnce
   textures.locate(program.id(), "show.frag");
   textures.bind();
   textures.bind();
-  EXPECT_EQ(unitOf(program.id(), "photo"), 1);
-  EXPECT_EQ(floatsOf(program.id(), "photoResolution", 3), (std::vector<float>{4, 2, 1}));
+  EXPECT_EQ(uniformInts(program.id(), "photo", 1), std::vector<int>{1});
+  EXPECT_EQ(uniformFloats(program.id(), "photoResolution", 3), (std::vector<float>{4, 2, 1}));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   const std::vector<std::string> said = {
       "[PlayerTextures:notice] photo: " + quadrants + " (4x2)",

@@ -10,24 +10,16 @@
 #include <vector>
 
 #include "GLTestContext.h"
+#include "UniformValues.h"
 #include "UserProgram.h"
 
 namespace {
 
 // A uniform's value as the program holds it, in its declared type.
-std::vector<double> valueOf(GLuint program, const char* name, bool integer, int count) {
-  const GLint location = glGetUniformLocation(program, name);
-  std::vector<double> value;
-  if (integer) {
-    GLint read[4] = {};
-    glGetUniformiv(program, location, read);
-    value.assign(read, read + count);
-  } else {
-    GLfloat read[4] = {};
-    glGetUniformfv(program, location, read);
-    value.assign(read, read + count);
-  }
-  return value;
+std::vector<float> valueOf(GLuint program, const char* name, bool integer, int count) {
+  if (!integer) return uniformFloats(program, name, count);
+  const std::vector<int> ints = uniformInts(program, name, count);
+  return std::vector<float>(ints.begin(), ints.end());
 }
 
 }  // namespace
@@ -49,7 +41,7 @@ TEST(DialectUniformsTest, EachUniformGetsTheFramesValueInItsDeclaredType) {
   struct Expected {
     const char* name;
     bool integer;
-    std::vector<double> value;
+    std::vector<float> value;
   };
   struct Case {
     const char* dialect;
