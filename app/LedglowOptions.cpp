@@ -81,7 +81,8 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
                  "Write the picture to this PNG file after the last frame and at exit")
       ->type_name("FILE");
   app.add_option("--log-level", options.logLevel,
-                 "verbose (the default), notice, warning or error; also LEDGLOW_LOG")
+                 "verbose (the LED display's default), notice (the player's), warning or error; "
+                 "also LEDGLOW_LOG")
       ->type_name("LEVEL")
       ->check(
           CLI::IsMember(std::vector<std::string>(std::begin(kLogLevels), std::end(kLogLevels))));
@@ -177,6 +178,11 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       return 2;
     }
     options.logLevel = level;
+  }
+  if (options.logLevel.empty()) {
+    // The LED display says everything, as it always did; the player its notices; --check only
+    // what went wrong.
+    options.logLevel = options.check ? "warning" : options.playsUserShader() ? "notice" : "verbose";
   }
   return -1;
 }

@@ -17,7 +17,9 @@ struct LedglowOptions {
   bool fps = false;          // log the frame rate every 2 s
   int frames = 0;            // draw this many frames, then exit; 0: until Esc or a signal
   std::string snapshot;      // write the picture here after the last frame and at exit
-  std::string logLevel;      // verbose, notice, warning or error; empty: LEDGLOW_LOG, else verbose
+  // verbose, notice, warning or error: as given, else LEDGLOW_LOG, else verbose for the LED
+  // display, notice for the player, warning for --check.
+  std::string logLevel;
   // The display: the size drawn (a mode of the console display, which then must have it),
   // full screen in the display's preferred mode, the console's card and connector, the picture
   // turned clockwise.

@@ -51,13 +51,16 @@ std::unique_ptr<UserShader> readUserShader(const LedglowOptions& options) {
       !readShaderFile(leds ? "LEDs.vert" : options.vertexFile, leds, vertex)) {
     return nullptr;
   }
-  return std::make_unique<UserShader>(fragment, vertex, options.dialect);
+  auto shader = std::make_unique<UserShader>(fragment, vertex, options.dialect);
+  if (leds) shader->linkAfterAFailedCompile();
+  return shader;
 }
 
 // The window's settings for the options given.
 ofAppEGLWindow::Settings displaySettings(const LedglowOptions& options) {
   ofAppEGLWindow::Settings settings;
   settings.briefInputReport = options.playsUserShader();
+  settings.truthfulConsole = options.playsUserShader();
   settings.exactMode = options.modeGiven;
   settings.refreshRate = options.refreshRate;
   settings.device = options.device;
@@ -113,13 +116,15 @@ int main(int argc, char** argv) {
   PlayerTextures textures;
   std::unique_ptr<UniformFeed> uniformFeed;
   if (options.playsUserShader() && !openPlayerInputs(options, textures, uniformFeed)) return 2;
-  if (options.check) {
-    ofSetLogLevel(options.logLevel.empty() ? OF_LOG_WARNING : logLevelNamed(options.logLevel));
-    return ShaderCheck::run(*userShader);
-  }
-
   const ofLogLevel logLevel = logLevelNamed(options.logLevel);
   ofSetLogLevel(logLevel);
+  // The player's rate lines (FrameWatch's) are what --fps asks for: the warning level shows them
+  // too. The LED display's lines stay as they always were.
+  if (options.playsUserShader() && options.fps && logLevel == OF_LOG_WARNING) {
+    ofSetLogLevel("ledglow", OF_LOG_NOTICE);
+  }
+  if (options.check) return ShaderCheck::run(*userShader);
+
   ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);

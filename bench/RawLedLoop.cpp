@@ -1,13 +1,13 @@
 #include "RawLedLoop.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "SurfacelessContext.h"
 
 namespace {
 
@@ -60,47 +60,6 @@ void ortho(float* m, float w, float h, bool flip) {
 double since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// An off-screen 1280x720 surface with a GLES2 context, current for the object's life.
-struct RawContext {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLSurface surface = EGL_NO_SURFACE;
-  EGLContext context = EGL_NO_CONTEXT;
-
-  bool open() {
-    display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (!eglInitialize(display, nullptr, nullptr)) return false;
-    const EGLint configAttributes[] = {EGL_RED_SIZE,
-                                       8,
-                                       EGL_GREEN_SIZE,
-                                       8,
-                                       EGL_BLUE_SIZE,
-                                       8,
-                                       EGL_ALPHA_SIZE,
-                                       8,
-                                       EGL_SURFACE_TYPE,
-                                       EGL_PBUFFER_BIT,
-                                       EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_ES2_BIT,
-                                       EGL_NONE};
-    EGLConfig config;
-    EGLint count = 0;
-    eglChooseConfig(display, configAttributes, &config, 1, &count);
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
-    surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-    return eglMakeCurrent(display, surface, surface, context);
-  }
-
-  ~RawContext() {
-    if (display == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroySurface(display, surface);
-    eglDestroyContext(display, context);
-    eglTerminate(display);
-  }
-};
 
 // The LED program's uniforms and attribute, looked up once as a hand-written loop would, and
 // the rectangle over the whole surface drawn through it.
@@ -163,9 +122,9 @@ struct RunClock {
 BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
   BenchResult result;
   RunClock clock;
-  RawContext gl;
+  SurfacelessContext gl(kWidth, kHeight);
   LedProgram led;
-  if (!gl.open() || !led.link(readFile(dataDir + "LEDs.vert"), readFile(dataDir + "LEDs.frag"))) {
+  if (!gl.ok() || !led.link(readFile(dataDir + "LEDs.vert"), readFile(dataDir + "LEDs.frag"))) {
     return result;
   }
   GLuint quad = link(kQuadVertex, kQuadFragment);
@@ -219,7 +178,7 @@ BenchResult runRawLedLoop(const std::string& dataDir, int frames) {
     glVertexAttribPointer(quadUv, 2, GL_FLOAT, GL_FALSE, 8, uv);
     glEnableVertexAttribArray(quadUv);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    eglSwapBuffers(gl.display, gl.surface);
+    gl.swapBuffers();
     clock.frameDone(frame, result);
   }
   return clock.finish(frames, result);
@@ -229,9 +188,9 @@ BenchResult runRawDirectLoop(const std::string& dataDir, const std::string& frag
                              int frames) {
   BenchResult result;
   RunClock clock;
-  RawContext gl;
+  SurfacelessContext gl(kWidth, kHeight);
   LedProgram led;
-  if (!gl.open() || !led.link(readFile(dataDir + "LEDs.vert"), fragmentSource)) return result;
+  if (!gl.ok() || !led.link(readFile(dataDir + "LEDs.vert"), fragmentSource)) return result;
   float onScreen[16];
   ortho(onScreen, kWidth, kHeight, true);
   glEnable(GL_BLEND);
@@ -242,7 +201,7 @@ BenchResult runRawDirectLoop(const std::string& dataDir, const std::string& frag
     glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     led.draw(clock.shaderSeconds(), onScreen);
-    eglSwapBuffers(gl.display, gl.surface);
+    gl.swapBuffers();
     clock.frameDone(frame, result);
   }
   return clock.finish(frames, result);

@@ -10,9 +10,12 @@ namespace {
 // An off-screen surface larger than this is refused by GL implementations.
 constexpr uint32_t maxDisplaySide = 16384;
 
-uint32_t displayWidth = 1920;
-uint32_t displayHeight = 1080;
-bool displaySizeSettled = false;
+constexpr uint32_t defaultWidth = 1920;
+constexpr uint32_t defaultHeight = 1080;
+uint32_t displayWidth = defaultWidth;
+uint32_t displayHeight = defaultHeight;
+bool displaySizeSet = false;      // by setDisplaySize, which wins over the environment
+std::string displaySizeReadFrom;  // the value of LEDGLOW_STANDIN_DISPLAY the size is for
 ofVideoCoreStandIn::Element element;
 
 // A side: digits only, 1 to maxDisplaySide; 0 otherwise.
@@ -25,12 +28,18 @@ uint32_t parseSide(const std::string& text) {
   return side <= maxDisplaySide ? static_cast<uint32_t>(side) : 0;
 }
 
+// The size for the current value of LEDGLOW_STANDIN_DISPLAY (unset or empty: the default).
+// Parsed again whenever the value changed, as in a forked child that set its own; a bad value
+// is said once, not on every call.
 void settleDisplaySize() {
-  if (displaySizeSettled) return;
-  displaySizeSettled = true;
+  if (displaySizeSet) return;
   const char* size = std::getenv("LEDGLOW_STANDIN_DISPLAY");
-  if (size == nullptr || *size == '\0') return;
-  const std::string text = size;
+  const std::string text = size != nullptr ? size : "";
+  if (text == displaySizeReadFrom) return;
+  displaySizeReadFrom = text;
+  displayWidth = defaultWidth;
+  displayHeight = defaultHeight;
+  if (text.empty()) return;
   const size_t x = text.find('x');
   const uint32_t width = x == std::string::npos ? 0 : parseSide(text.substr(0, x));
   const uint32_t height = x == std::string::npos ? 0 : parseSide(text.substr(x + 1));
@@ -95,7 +104,7 @@ const ofDispmanxCalls& ofVideoCoreStandIn::calls() {
 }
 
 void ofVideoCoreStandIn::setDisplaySize(uint32_t width, uint32_t height) {
-  displaySizeSettled = true;
+  displaySizeSet = true;
   displayWidth = width;
   displayHeight = height;
 }

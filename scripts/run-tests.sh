@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build, then an AddressSanitizer +
-# UndefinedBehaviorSanitizer build; makes the Debian package from the normal build and checks it
-# (install, run, remove); runs the tests without a GL context under ThreadSanitizer; then fuzzes
-# the PLY reader and the image loader for a bounded time in a sanitizer build, and cross-builds
-# for 32-bit and 64-bit ARM to run the unit suite under qemu-user and make their packages. Each
-# step says how long it took.
+# UndefinedBehaviorSanitizer build, each test executable once as a whole with its tests in a
+# shuffled order (scripts/run-test-binaries.sh), then the virtual machine's tests; makes the
+# Debian package from the normal build and checks it (install, run, remove); runs the tests
+# without a GL context under ThreadSanitizer; then fuzzes the PLY reader and the image loader for
+# a bounded time in a sanitizer build, and cross-builds for 32-bit and 64-bit ARM to run the unit
+# suite under qemu-user and make their packages. Each step says how long it took.
 # Fails when any of them fails. LEDGLOW_SKIP_ARM=1 or LEDGLOW_SKIP_FUZZ=1 leave those out.
 # With ccache installed, compilers run through it (CCACHE_DIR says where it keeps its cache).
 set -uo pipefail
@@ -31,8 +32,15 @@ run_suite() {
   echo "=== $dir: configure and build"
   cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j"$jobs" || return 1
-  echo "=== $dir: tests"
-  (cd "$dir" && xvfb-run -a ctest --output-on-failure --timeout 300 -j"$jobs")
+  # Each test executable runs once as a whole, its tests shuffled: where a test that passes only
+  # alone, or only in one order, fails (ctest would run each test alone, and takes longer).
+  # ctest runs the entries of the virtual machine.
+  local status=0
+  echo "=== $dir: test executables, each whole and shuffled"
+  timed xvfb-run -a scripts/run-test-binaries.sh "$dir" "$jobs" || status=1
+  echo "=== $dir: tests in the virtual machine"
+  timed ctest --test-dir "$dir" --output-on-failure -L vm || status=1
+  return "$status"
 }
 
 # Signals, events, the logger and the input worker under ThreadSanitizer: only the executables

@@ -81,7 +81,10 @@ void ofAppEGLWindow::setupOpenGL(int w, int h, int screenMode) {
   // program with the outcome (getLayerOutcome()); nothing more is made or said here.
   if (layerRefused()) return;
   if (ok) {
-    ofLogNotice("ofAppEGLWindow::setupOpenGL") << "CREATED SCREEN WITH SIZE " << w << " x " << h;
+    const ofRectangle said = settings.truthfulConsole ? screenRect : ofRectangle(0, 0, w, h);
+    ofLogNotice("ofAppEGLWindow::setupOpenGL")
+        << "CREATED SCREEN WITH SIZE " << static_cast<int>(said.width) << " x "
+        << static_cast<int>(said.height);
   } else {
     ofLogNotice("ofAppEGLWindow::setupOpenGL") << "CREATED screen failed " << w << " x " << h;
   }
@@ -276,7 +279,11 @@ void ofAppEGLWindow::writeSnapshotIfRequested(bool atExit) {
 
 void ofAppEGLWindow::setupPeripherals() {
   if (!inputFromEvdev()) {  // the window system draws its own pointer
-    ofLogError("ofAppEGLWindow") << "Peripherals not supported on X11";
+    if (settings.truthfulConsole) {
+      ofLogVerbose("ofAppEGLWindow") << "Peripherals not supported on X11";
+    } else {
+      ofLogError("ofAppEGLWindow") << "Peripherals not supported on X11";
+    }
     return;
   }
   mouseCursor.allocate(ofMouseCursorWidth, ofMouseCursorHeight, OF_IMAGE_COLOR_ALPHA);

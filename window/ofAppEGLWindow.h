@@ -54,6 +54,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
     // Missing input devices are said in one notice line instead of a warning and errors per
     // device: for runs where having none is normal (a player on a machine without a keyboard).
     bool briefInputReport = false;
+    // For runs whose console says only what is so (the player): the size line gives the size
+    // made rather than the one asked for, and X11 drawing its own pointer is no error.
+    bool truthfulConsole = false;
     // The console display: the size asked for must be one of its modes (else an error that
     // lists them), at this rate when it is not 0; only this card and this connector, when named.
     // Off-screen, the size must fit the stand-in display.

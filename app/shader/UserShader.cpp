@@ -36,15 +36,15 @@ UserShader UserShader::withFiles(File newFragment, File newVertex) const {
 bool UserShader::build(ofShader& shader) const {
   ofLogNotice("UserShader") << fragment.name << ": " << ShaderDialect::name(dialect) << " dialect ("
                             << why << ")";
-  if (vertex.text.empty()) {
-    shader.setupShaderFromSource(GL_VERTEX_SHADER, kPassThroughVertex);
-  } else {
-    shader.setupShaderFromSource(GL_VERTEX_SHADER, vertex.text,
-                                 {vertex.name, 1, countLines(vertex.text)});
-  }
+  const bool vertexCompiled =
+      vertex.text.empty() ? shader.setupShaderFromSource(GL_VERTEX_SHADER, kPassThroughVertex)
+                          : shader.setupShaderFromSource(GL_VERTEX_SHADER, vertex.text,
+                                                         {vertex.name, 1, countLines(vertex.text)});
   const ofWrappedShader wrapped = ShaderDialect::wrapFragment(dialect, fragment.text);
-  shader.setupShaderFromSource(GL_FRAGMENT_SHADER, wrapped.source,
-                               {fragment.name, wrapped.firstUserLine, wrapped.userLines});
+  const bool fragmentCompiled =
+      shader.setupShaderFromSource(GL_FRAGMENT_SHADER, wrapped.source,
+                                   {fragment.name, wrapped.firstUserLine, wrapped.userLines});
+  if (!(vertexCompiled && fragmentCompiled) && !linkAlways) return false;
   shader.linkProgram();
   GLint linked = GL_FALSE;
   if (shader.getProgram() != 0) glGetProgramiv(shader.getProgram(), GL_LINK_STATUS, &linked);

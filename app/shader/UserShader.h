@@ -27,7 +27,12 @@ class UserShader {
   UserShader withFiles(File newFragment, File newVertex) const;
 
   // Compiles and links into `shader`; true when the program linked. Logs the dialect and why.
+  // A stage that does not compile has said why; the link is then left out, as it would only
+  // add "program lacks a fragment shader".
   bool build(ofShader& shader) const;
+  // For the LED display's own files (--check without a shader file): the link follows a failed
+  // compile too, so that the check logs what the display logs when it loads them.
+  void linkAfterAFailedCompile() { linkAlways = true; }
 
  private:
   File fragment;
@@ -35,4 +40,5 @@ class UserShader {
   std::string dialectName;  // as named on the command line; empty: recognised
   ofShaderDialect dialect = ofShaderDialect::Ledglow;
   std::string why;
+  bool linkAlways = false;
 };

@@ -5,27 +5,12 @@
 
 #include "GLTestContext.h"
 #include "ShippedProgram.h"
+#include "UniformValues.h"
 #include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofUtils.h"
-
-namespace {
-
-std::array<float, 2> uniform2(GLuint program, const char* name) {
-  std::array<float, 2> value{-1, -1};
-  glGetUniformfv(program, glGetUniformLocation(program, name), value.data());
-  return value;
-}
-
-float uniform1(GLuint program, const char* name) {
-  float value = -1;
-  glGetUniformfv(program, glGetUniformLocation(program, name), &value);
-  return value;
-}
-
-}  // namespace
 
 TEST(TestApp, FeedsTimeResolutionAndAFixedMouse) {
   GLTestContext gl(1280, 720);
@@ -42,7 +27,7 @@ TEST(TestApp, FeedsTimeResolutionAndAFixedMouse) {
   loop.onFrame = [&](int frame) {
     // The pointer moves every frame; the shader must not see it.
     ofNotifyMouseMoved(100 + frame * 10, 50 + frame);
-    if (frame == 1) firstTime = uniform1(app->shader.getProgram(), "time");
+    if (frame == 1) firstTime = uniformFloats(app->shader.getProgram(), "time", 1).at(0);
   };
   ofResetElapsedTimeCounter();
   loop.runAppViaInfiniteLoop(app.get());
@@ -51,9 +36,9 @@ TEST(TestApp, FeedsTimeResolutionAndAFixedMouse) {
   ASSERT_TRUE(app->shader.isLoaded());
   EXPECT_GE(firstTime, 0.0f);
   EXPECT_LT(firstTime, 1.0f);  // the clock was reset right before the loop
-  EXPECT_EQ(uniform2(program, "resolution"), (std::array<float, 2>{1280, 720}));
-  EXPECT_EQ(uniform2(program, "mouse"), (std::array<float, 2>{0, 0}));
-  EXPECT_GE(uniform1(program, "time"), firstTime);
+  EXPECT_EQ(uniformFloats(program, "resolution", 2), (std::vector<float>{1280, 720}));
+  EXPECT_EQ(uniformFloats(program, "mouse", 2), (std::vector<float>{0, 0}));
+  EXPECT_GE(uniformFloats(program, "time", 1).at(0), firstTime);
 
   // The framebuffer holds the LED picture: lit dots and transparent gaps.
   EXPECT_TRUE(app->fbo.isAllocated());

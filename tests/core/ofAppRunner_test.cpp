@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "BeforeAnyTest.h"
 #include "ChildProcess.h"
 #include "ShippedProgram.h"
 #include "TestWindow.h"
@@ -205,20 +206,25 @@ TEST(AppRunner, LoopThatReturnsEndsRunAppNormally) {
   EXPECT_LT(result.indexOf("ofRunApp returned"), result.indexOf("app exit"));
 }
 
+namespace {
+
+// What the forwarding functions answer before any window: any test may install one, so they are
+// asked before the tests run.
+bool neutralBeforeAnyWindow = false;
+const ::testing::Environment* const beforeAnyWindow = BeforeAnyTest::add([] {
+  ofSetFrameRate(30);
+  ofSetFullscreen(true);
+  ofHideCursor();
+  neutralBeforeAnyWindow = ofGetWidth() == 0 && ofGetHeight() == 0 && ofGetWindowWidth() == 0 &&
+                           ofGetFrameNum() == 0 && ofGetFrameRate() == 0 &&
+                           ofGetOrientation() == OF_ORIENTATION_DEFAULT && ofGetWindowMode() == 0 &&
+                           ofGetScreenWidth() == 0 && ofGetWindowRect().width == 0;
+});
+
+}  // namespace
+
 TEST(AppRunner, BeforeAnyWindowTheForwardingFunctionsAnswerNeutralValues) {
-  ChildResult result = runInChild([] {
-    ofSetFrameRate(30);
-    ofSetFullscreen(true);
-    ofHideCursor();
-    const bool neutral = ofGetWidth() == 0 && ofGetHeight() == 0 && ofGetWindowWidth() == 0 &&
-                         ofGetFrameNum() == 0 && ofGetFrameRate() == 0 &&
-                         ofGetOrientation() == OF_ORIENTATION_DEFAULT && ofGetWindowMode() == 0 &&
-                         ofGetScreenWidth() == 0 && ofGetWindowRect().width == 0;
-    std::cout << (neutral ? "neutral" : "not neutral") << std::endl;
-  });
-  ASSERT_TRUE(result.exited) << result.output;
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_TRUE(result.has("neutral")) << result.output;
+  EXPECT_TRUE(neutralBeforeAnyWindow);
 }
 
 TEST(AppRunner, ForwardingFunctions) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "BeforeAnyTest.h"
 #include "ChildProcess.h"
 #include "ofAppRunner.h"
 #include "ofLog.h"
@@ -93,20 +94,33 @@ TEST_F(EventsTest, NoApplicationStillNotifiesListeners) {
   ofRemoveListener(ofEvents().update, &only, &Listener::onUpdate);
 }
 
+namespace {
+
+// The first mouse notification of the process sets the previous position too; any test may
+// move the mouse, so the first two notifications are made before the tests run.
+std::vector<int> afterFirstMouse, afterSecondMouse;  // previous x, y; current x, y
+const ::testing::Environment* const firstMouseNotifications = BeforeAnyTest::add([] {
+  ofNotifyMouseMoved(100, 50);
+  afterFirstMouse = {ofGetPreviousMouseX(), ofGetPreviousMouseY(), ofGetMouseX(), ofGetMouseY()};
+  ofNotifyMouseMoved(110, 55);
+  afterSecondMouse = {ofGetPreviousMouseX(), ofGetPreviousMouseY(), ofGetMouseX(), ofGetMouseY()};
+});
+
+}  // namespace
+
 TEST_F(EventsTest, MousePreviousAndCurrentPositions) {
   // The first notification sets previous and current alike.
-  ofNotifyMouseMoved(100, 50);
-  EXPECT_EQ(ofGetPreviousMouseX(), 100);
-  EXPECT_EQ(ofGetPreviousMouseY(), 50);
-  EXPECT_EQ(ofGetMouseX(), 100);
-  EXPECT_EQ(ofGetMouseY(), 50);
-  ofNotifyMouseMoved(110, 55);
-  EXPECT_EQ(ofGetPreviousMouseX(), 100);
-  EXPECT_EQ(ofGetPreviousMouseY(), 50);
-  EXPECT_EQ(ofGetMouseX(), 110);
-  EXPECT_EQ(ofGetMouseY(), 55);
-  EXPECT_EQ(app->mouseX, 110);
-  EXPECT_EQ(app->mouseY, 55);
+  EXPECT_EQ(afterFirstMouse, (std::vector<int>{100, 50, 100, 50}));
+  EXPECT_EQ(afterSecondMouse, (std::vector<int>{100, 50, 110, 55}));
+  // Later ones keep the position before them, and the application's.
+  ofNotifyMouseMoved(200, 150);
+  ofNotifyMouseMoved(210, 155);
+  EXPECT_EQ(ofGetPreviousMouseX(), 200);
+  EXPECT_EQ(ofGetPreviousMouseY(), 150);
+  EXPECT_EQ(ofGetMouseX(), 210);
+  EXPECT_EQ(ofGetMouseY(), 155);
+  EXPECT_EQ(app->mouseX, 210);
+  EXPECT_EQ(app->mouseY, 155);
 }
 
 TEST_F(EventsTest, PressedKeysAndButtons) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "EveryStyleField.h"
 #include "LogCapture.h"
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
@@ -73,35 +74,9 @@ TEST_F(GraphicsWithoutContextTest, GrayAboveRangeWarnsOnceAndStillSetsIt) {
 }
 
 TEST_F(GraphicsWithoutContextTest, SetStyleAppliesEveryField) {
-  ofStyle style;
-  style.color.set(1, 2, 3, 4);
-  style.bgColor.set(5, 6, 7, 8);
-  style.polyMode = OF_POLY_WINDING_NONZERO;
-  style.rectMode = OF_RECTMODE_CENTER;
-  style.fill = false;
-  style.drawBitmapMode = OF_BITMAPMODE_SIMPLE;
-  style.blendMode = OF_BLENDMODE_ADD;
-  style.smoothing = true;
-  style.circleResolution = 7;
-  style.sphereResolution = 8;
-  style.curveResolution = 9;
-  style.lineWidth = 3;
+  const ofStyle style = styleWithEveryFieldChanged();
   ofSetStyle(style);
-
-  const ofStyle now = ofGetStyle();
-  EXPECT_EQ(now.color, style.color);
-  EXPECT_EQ(now.color.a, 4);
-  EXPECT_EQ(now.bgColor, style.bgColor);
-  EXPECT_EQ(now.polyMode, style.polyMode);
-  EXPECT_EQ(now.rectMode, style.rectMode);
-  EXPECT_EQ(now.fill, style.fill);
-  EXPECT_EQ(now.drawBitmapMode, style.drawBitmapMode);
-  EXPECT_EQ(now.blendMode, style.blendMode);
-  EXPECT_EQ(now.smoothing, style.smoothing);
-  EXPECT_EQ(now.circleResolution, style.circleResolution);
-  EXPECT_EQ(now.sphereResolution, style.sphereResolution);
-  EXPECT_EQ(now.curveResolution, style.curveResolution);
-  EXPECT_EQ(now.lineWidth, style.lineWidth);
+  expectSameStyle(ofGetStyle(), style);
   EXPECT_EQ(ofGetFill(), OF_OUTLINE);
   EXPECT_EQ(ofGetRectMode(), OF_RECTMODE_CENTER);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EveryStyleField.h"
+
 TEST(ofStyle, Defaults) {
   ofStyle style;
   EXPECT_EQ(style.color.r, 255);
@@ -27,39 +29,10 @@ TEST(ofStyle, Defaults) {
 }
 
 TEST(ofStyle, CopiesEveryField) {
-  ofStyle style;
-  style.color.set(1, 2, 3, 4);
-  style.bgColor.set(5, 6, 7, 8);
-  style.polyMode = OF_POLY_WINDING_NONZERO;
-  style.rectMode = OF_RECTMODE_CENTER;
-  style.fill = false;
-  style.drawBitmapMode = OF_BITMAPMODE_SIMPLE;
-  style.blendMode = OF_BLENDMODE_ALPHA;
-  style.smoothing = true;
-  style.circleResolution = 3;
-  style.sphereResolution = 4;
-  style.curveResolution = 5;
-  style.lineWidth = 2.5f;
-
-  const ofStyle copies[] = {ofStyle(style), [&] {
-                              ofStyle assigned;
-                              assigned = style;
-                              return assigned;
-                            }()};
-  for (const ofStyle& copy : copies) {
-    EXPECT_EQ(copy.color.a, 4);  // alpha too, not only what == compares
-    EXPECT_EQ(copy.color, ofColor(1, 2, 3));
-    EXPECT_EQ(copy.bgColor.a, 8);
-    EXPECT_EQ(copy.bgColor, ofColor(5, 6, 7));
-    EXPECT_EQ(copy.polyMode, OF_POLY_WINDING_NONZERO);
-    EXPECT_EQ(copy.rectMode, OF_RECTMODE_CENTER);
-    EXPECT_FALSE(copy.fill);
-    EXPECT_EQ(copy.drawBitmapMode, OF_BITMAPMODE_SIMPLE);
-    EXPECT_EQ(copy.blendMode, OF_BLENDMODE_ALPHA);
-    EXPECT_TRUE(copy.smoothing);
-    EXPECT_EQ(copy.circleResolution, 3);
-    EXPECT_EQ(copy.sphereResolution, 4);
-    EXPECT_EQ(copy.curveResolution, 5);
-    EXPECT_EQ(copy.lineWidth, 2.5f);
-  }
+  const ofStyle style = styleWithEveryFieldChanged();
+  const ofStyle copied(style);
+  expectSameStyle(copied, style);
+  ofStyle assigned;
+  assigned = style;
+  expectSameStyle(assigned, style);
 }

@@ -1,6 +1,7 @@
 // The stand-in display's size from LEDGLOW_STANDIN_DISPLAY: WIDTHxHEIGHT taken as it is, and
-// anything else refused with a warning that names the value and the size used instead. Each
-// case runs in a child: the variable is read once per process.
+// anything else refused with a warning that names the value and the size used instead. The
+// size follows the variable when it changes, whatever was asked before in the process. Each
+// case runs in a child, so that the runner's own environment stays as it is.
 #include "ofVideoCoreStandIn.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,11 @@ TEST(VideoCoreStandInTest, DisplaySizeFromTheEnvironmentIsParsedStrictly) {
   };
   for (const Case& c : cases) {
     const ChildResult result = runInChild([&c] {
-      setenv("LEDGLOW_STANDIN_DISPLAY", c.value, 1);
       uint32_t width = 0, height = 0;
+      unsetenv("LEDGLOW_STANDIN_DISPLAY");
+      ofVideoCoreStandIn::calls().displaySize(0, &width, &height);  // the default, asked first
+      setenv("LEDGLOW_STANDIN_DISPLAY", c.value, 1);
+      ofVideoCoreStandIn::calls().hostInit();
       ofVideoCoreStandIn::calls().displaySize(0, &width, &height);
       std::printf("size %ux%u\n", width, height);
       std::fflush(stdout);
@@ -40,5 +44,6 @@ TEST(VideoCoreStandInTest, DisplaySizeFromTheEnvironmentIsParsedStrictly) {
         "\" is not WIDTHxHEIGHT with sides of 1 to 16384: the "
         "stand-in display is 1920x1080";
     EXPECT_EQ(result.has(warning), c.warned);
+    EXPECT_LE(result.output.size(), warning.size() + 20) << "one warning, not one per call";
   }
 }

@@ -1,8 +1,8 @@
 // Whole-program tests of the display options on the off-screen layer and in X11: --mode (the
 // size drawn, which must fit), --fullscreen (the display's whole size; in X11 a window covering
-// the screen), --rotate (the picture turned clockwise, the shader seeing the turned size), and
-// the X11 window's title and class. The console's modes, card and connector are tested in the
-// virtual machine (tests/vm/).
+// the screen), --rotate (the picture turned clockwise, the shader seeing the turned size), the
+// line that says the size, and the X11 window's title and class. The console's modes, card and
+// connector are tested in the virtual machine (tests/vm/).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -88,6 +88,33 @@ TEST(LedglowDisplay, ModeIsTheSizeDrawnAndMustFitTheOffscreenDisplay) {
     ASSERT_TRUE(result.exited) << result.output;
     EXPECT_EQ(result.exitStatus, 2) << mistake[1];
     EXPECT_TRUE(result.has("Run ledglow --help for the options.")) << result.output;
+  }
+}
+
+TEST(LedglowDisplay, ThePlayersSizeLineSaysTheSizeMadeTheLedDisplaysTheSizeAskedFor) {
+  TempFolder folder("ledglow_size_line");
+  const std::string shader = folder.write("shader.frag", kSize);
+  struct Case {
+    std::vector<std::string> args;
+    const char* size;
+  };
+  const Case cases[] = {
+      {{shader, "--fullscreen"}, "1920 x 1080"},
+      {{shader, "--mode", "640x480"}, "640 x 480"},
+      {{shader, "--rotate", "90"}, "1280 x 720"},  // the screen's size; the shader's is turned
+      {{"--fullscreen"}, "1280 x 720"},            // the LED display's line, as it always was
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frames", "1"});
+    const ChildResult result = run(args);
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(countLines(result, std::string("[ofAppEGLWindow::setupOpenGL:notice] CREATED SCREEN "
+                                             "WITH SIZE ") +
+                                     c.size),
+              1)
+        << result.output;
   }
 }
 
@@ -208,4 +235,7 @@ TEST(LedglowDisplay, X11WindowIsNamedLedglowAndFullscreenCoversTheScreen) {
   const ChildResult result = child.finish(60);
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(
+      result.has("[ofAppEGLWindow::setupOpenGL:notice] CREATED SCREEN WITH SIZE 1920 x 1080"))
+      << result.output;
 }

@@ -231,6 +231,8 @@ TEST(Ledglow, X11WindowShowsTheAnimatedDisplay) {
   EXPECT_EQ(result.exitStatus, 0);
   expectInOrder(result, kStartupMarkers);
   EXPECT_GE(lineContaining(result, "Destroying EGL window."), 0);
+  EXPECT_TRUE(result.has("[ofAppEGLWindow:error] Peripherals not supported on X11"))
+      << "the LED display's lines stay as they were";
   expectLedPicture(first);
   expectLedPicture(second);
   EXPECT_FALSE(first == second) << "the display did not change in a second";

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Picture.h"
+#include "QuadrantsPicture.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
 #include "ofImage.h"
@@ -120,7 +121,7 @@ void expectProgramsReleased(const ChildResult& result) {
 TEST(LedglowLive, ASaveChangesThePictureABrokenOneKeepsItUnderTheBandUntilTheNextGoodOne) {
   TempFolder folder("ledglow_live_watch");
   const std::string shader = folder.write("live.frag", solid({0, 0, 255}));
-  LivePlayer player(folder, {shader, "--watch"});
+  LivePlayer player(folder, {shader, "--watch", "--log-level", "verbose"});  // programs counted
   ASSERT_TRUE(player.waitFor("watching " + shader + " for saves", 0)) << player.process().output();
   EXPECT_TRUE(isAll(player.picture(), {0, 0, 255}));
 
@@ -140,6 +141,9 @@ TEST(LedglowLive, ASaveChangesThePictureABrokenOneKeepsItUnderTheBandUntilTheNex
   EXPECT_NE(player.process().output().find(shader + ":3: error: syntax error", mark),
             std::string::npos)
       << player.process().output().substr(mark);
+  EXPECT_EQ(player.process().output().find("program lacks a fragment shader", mark),
+            std::string::npos)
+      << "a shader that did not compile is not linked";
   const Picture broken = player.picture();
   ASSERT_EQ(broken.width, 1280);
   int bandRows = 0;
@@ -200,7 +204,7 @@ TEST(LedglowLive, TwoHundredSavesInABurstKeepItRunningAndReleaseEveryProgram) {
   TempFolder folder("ledglow_live_burst");
   // Broken from the start: the background, with the band over it.
   const std::string shader = folder.write("burst.frag", kBroken);
-  LivePlayer player(folder, {shader, "--watch"});
+  LivePlayer player(folder, {shader, "--watch", "--log-level", "verbose"});  // programs counted
   ASSERT_TRUE(player.waitFor("watching " + shader + " for saves", 0));
   EXPECT_NE(player.process().output().find(shader + ":3: error: syntax error"), std::string::npos);
   const Picture start = player.picture();
@@ -222,16 +226,7 @@ TEST(LedglowLive, TwoHundredSavesInABurstKeepItRunningAndReleaseEveryProgram) {
 
 TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
   TempFolder folder("ledglow_live_texture");
-  // 4x2: red and green above, blue and white below, in blocks of two pixels.
-  ofPixels quadrants;
-  quadrants.allocate(4, 2, 3);
-  const RGB colours[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
-  for (int y = 0; y < 2; y++) {
-    for (int x = 0; x < 4; x++) {
-      for (int c = 0; c < 3; c++) quadrants[(y * 4 + x) * 3 + c] = colours[y][x / 2][c];
-    }
-  }
-  ASSERT_TRUE(ofSaveImage(quadrants, folder / "quadrants.png"));
+  ASSERT_TRUE(writeQuadrantsPicture(folder / "quadrants.png"));
   // 5x3, one colour: a size that is not a power of two fills the texture all the same.
   ofPixels odd;
   odd.allocate(5, 3, 3);
@@ -242,12 +237,32 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
   }
   ASSERT_TRUE(ofSaveImage(odd, folder / "odd.png"));
 
+  // What each picture shows where it fills the screen: its corners, and its size as a colour.
+  struct Shown {
+    RGB topLeft, topRight, bottomLeft, bottomRight, size;
+  };
+  const Shown quadrantsShown = {kQuadrantColours[0][0],
+                                kQuadrantColours[0][1],
+                                kQuadrantColours[1][0],
+                                kQuadrantColours[1][1],
+                                {4, 2, 0}};
+  const RGB oddColour = {200, 100, 50};
+  const Shown oddShown = {oddColour, oddColour, oddColour, oddColour, {5, 3, 0}};
+  // glslViewer's texture and its size, for both pictures.
+  const char* const kViewerTextured =
+      "uniform sampler2D u_tex0;\n"
+      "uniform vec2 u_tex0Resolution;\n"
+      "uniform vec2 u_resolution;\n"
+      "void main() {\n"
+      "  gl_FragColor = texture2D(u_tex0, gl_FragCoord.xy / u_resolution);\n"
+      "  if (gl_FragCoord.y < 8.0) gl_FragColor = vec4(u_tex0Resolution / 255.0, 0.0, 1.0);\n"
+      "}\n";
   struct Case {
     const char* dialect;
     const char* source;
     const char* texture;
     bool stripAtTop;  // the 8 rows that show the picture's size as a colour
-    RGB topLeft, topRight, bottomLeft, bottomRight, strip;
+    Shown shown;
   };
   const Case cases[] = {
       {"shadertoy",
@@ -256,28 +271,8 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
        "  c = texture2D(iChannel0, uv) + texture2D(iChannel1, uv);  // channel 1 is empty\n"
        "  if (p.y < 8.0) c = vec4(iChannelResolution[0].xy / 255.0, 0.0, 1.0);\n"
        "}\n",
-       "iChannel0=quadrants.png",
-       false,
-       colours[0][0],
-       colours[0][1],
-       colours[1][0],
-       colours[1][1],
-       {4, 2, 0}},
-      {"glslviewer",
-       "uniform sampler2D u_tex0;\n"
-       "uniform vec2 u_tex0Resolution;\n"
-       "uniform vec2 u_resolution;\n"
-       "void main() {\n"
-       "  gl_FragColor = texture2D(u_tex0, gl_FragCoord.xy / u_resolution);\n"
-       "  if (gl_FragCoord.y < 8.0) gl_FragColor = vec4(u_tex0Resolution / 255.0, 0.0, 1.0);\n"
-       "}\n",
-       "u_tex0=quadrants.png",
-       false,
-       colours[0][0],
-       colours[0][1],
-       colours[1][0],
-       colours[1][1],
-       {4, 2, 0}},
+       "iChannel0=quadrants.png", false, quadrantsShown},
+      {"glslviewer", kViewerTextured, "u_tex0=quadrants.png", false, quadrantsShown},
       {"ledglow",
        "uniform sampler2D photo;\n"
        "uniform vec2 photoResolution;\n"
@@ -286,28 +281,8 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
        "  gl_FragColor = texture2D(photo, gl_FragCoord.xy / resolution);\n"
        "  if (gl_FragCoord.y < 8.0) gl_FragColor = vec4(photoResolution / 255.0, 0.0, 1.0);\n"
        "}\n",
-       "photo=quadrants.png",
-       true,
-       colours[0][0],
-       colours[0][1],
-       colours[1][0],
-       colours[1][1],
-       {4, 2, 0}},
-      {"glslviewer",
-       "uniform sampler2D u_tex0;\n"
-       "uniform vec2 u_tex0Resolution;\n"
-       "uniform vec2 u_resolution;\n"
-       "void main() {\n"
-       "  gl_FragColor = texture2D(u_tex0, gl_FragCoord.xy / u_resolution);\n"
-       "  if (gl_FragCoord.y < 8.0) gl_FragColor = vec4(u_tex0Resolution / 255.0, 0.0, 1.0);\n"
-       "}\n",
-       "u_tex0=odd.png",
-       false,
-       {200, 100, 50},
-       {200, 100, 50},
-       {200, 100, 50},
-       {200, 100, 50},
-       {5, 3, 0}},
+       "photo=quadrants.png", true, quadrantsShown},
+      {"glslviewer", kViewerTextured, "u_tex0=odd.png", false, oddShown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.dialect) + " " + c.texture);
@@ -322,11 +297,11 @@ TEST(LedglowLive, APictureShowsInEachDialectTheRightWayUpWithItsSize) {
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     const Picture picture = loadPng(snapshot);
     ASSERT_EQ(picture.width, 1280);
-    EXPECT_EQ(rgbAt(picture, 320, 180), c.topLeft);
-    EXPECT_EQ(rgbAt(picture, 960, 180), c.topRight);
-    EXPECT_EQ(rgbAt(picture, 320, 540), c.bottomLeft);
-    EXPECT_EQ(rgbAt(picture, 960, 540), c.bottomRight);
-    EXPECT_EQ(rgbAt(picture, 640, c.stripAtTop ? 3 : 716), c.strip);
+    EXPECT_EQ(rgbAt(picture, 320, 180), c.shown.topLeft);
+    EXPECT_EQ(rgbAt(picture, 960, 180), c.shown.topRight);
+    EXPECT_EQ(rgbAt(picture, 320, 540), c.shown.bottomLeft);
+    EXPECT_EQ(rgbAt(picture, 960, 540), c.shown.bottomRight);
+    EXPECT_EQ(rgbAt(picture, 640, c.stripAtTop ? 3 : 716), c.shown.size);
   }
 }
 

@@ -1,7 +1,8 @@
 // Whole-program tests of the shader player: the command line (help, version, mistakes and bad
 // files, each a clear line and status 2 before anything opens), the three dialects drawing a
-// known picture the right way up, errors that name the user's file and line, --check, --strict,
-// --frames with --snapshot on the off-screen layer and under Xvfb, --fps.
+// known picture the right way up, errors that name the user's file and line (and no link report
+// after them), --check, --strict, --frames with --snapshot on the off-screen layer and under
+// Xvfb (no error logged), --fps (in the player at the warning level too), the log levels.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -184,6 +185,12 @@ TEST(LedglowPlayer, ABrokenShaderNamesTheFileAndLineCheckAndStrictSayItFailed) {
     EXPECT_EQ(strict.exitStatus, 1);
     EXPECT_GE(lineContaining(strict, c.line), 0) << strict.output;
     EXPECT_GE(lineContaining(strict, "the shader failed; ending the program (--strict)"), 0);
+    // A shader that did not compile is not linked: the link would only add "Program failed to
+    // link." and Mesa's "error: program lacks a fragment shader".
+    for (const char* linkLine : {"failed to link", "program lacks"}) {
+      EXPECT_LT(lineContaining(check, linkLine), 0) << check.output;
+      EXPECT_LT(lineContaining(strict, linkLine), 0) << strict.output;
+    }
 
     // Without --strict the display goes on, with the background only.
     const std::string snapshot = folder / "grey.png";
@@ -213,6 +220,8 @@ TEST(LedglowPlayer, FramesAndSnapshotUnderX11) {
       runToEnd({shader, "--frames", "5", "--snapshot", snapshot}, x11Environment());
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
+  // A good run under X11 logs no error: the X server drawing its own pointer is none.
+  EXPECT_LT(lineContaining(result, ":error]"), 0) << result.output;
   const Picture picture = loadPng(snapshot);
   ASSERT_EQ(picture.width, 1280);
   expectPixelNear(picture, 0, 0, {0, 255, 0});
@@ -242,6 +251,19 @@ TEST(LedglowPlayer, FpsReportsTheRateEveryTwoSecondsAndTheLedDisplayTakesTheOpti
   EXPECT_NEAR(rate, frames / seconds, 0.1f);
   EXPECT_LT(lineContaining(result, "[verbose]"), 0) << "--log-level notice";
   expectLedPicture(loadPng(snapshot));
+
+  // The player's rate is what --fps asks for: it shows at the warning level too, alone at
+  // notice.
+  const std::string shader = folder.write("good.frag", kShadertoyGradient);
+  ChildProcess warned(ledglowBinary(), {shader, "--fps", "--log-level", "warning"},
+                      offscreenEnvironment());
+  EXPECT_TRUE(warned.waitForOutput("[ledglow:notice] Rendered ", 60)) << warned.output();
+  warned.signal(SIGTERM);
+  const ChildResult rateOnly = warned.finish(60);
+  ASSERT_TRUE(rateOnly.exited) << rateOnly.output;
+  EXPECT_EQ(lineContaining(rateOnly, ":notice]"),
+            lineContaining(rateOnly, "[ledglow:notice] Rendered "))
+      << rateOnly.output;
 }
 
 TEST(LedglowPlayer, LogLevelFromTheEnvironmentIsCheckedAndTheOptionWins) {
@@ -263,4 +285,12 @@ TEST(LedglowPlayer, LogLevelFromTheEnvironmentIsCheckedAndTheOptionWins) {
                                       offscreenEnvironment({"LEDGLOW_LOG=error"}));
   EXPECT_GE(lineContaining(notice, "display layer: off-screen stand-in"), 0) << notice.output;
   EXPECT_LT(lineContaining(notice, "[verbose]"), 0) << notice.output;
+
+  // Unless told, the player says its notices; the LED display says everything, as it did.
+  const ChildResult player = runToEnd({shader, "--frames", "1"});
+  EXPECT_GE(lineContaining(player, "good.frag: shadertoy dialect"), 0) << player.output;
+  EXPECT_LT(lineContaining(player, ":verbose]"), 0) << player.output;
+  EXPECT_LT(lineContaining(player, "[verbose]"), 0) << player.output;
+  const ChildResult leds = runToEnd({"--frames", "1"});
+  EXPECT_GE(lineContaining(leds, "[verbose] Program linked."), 0) << leds.output;
 }

@@ -1,16 +1,16 @@
 // GLTestContext: a real OpenGL ES 2.0 context for tests, on Mesa's surfaceless EGL platform
-// with a pbuffer of the given size, made current on the calling thread. It also installs a
-// TestWindow of the same size as the runner's window, so ofGetWidth() and friends answer it.
-// Pixels are read back with the top row as y = 0, like the screen coordinates of the runtime.
+// with a pbuffer of the given size (SurfacelessContext), made current on the calling thread. It
+// also installs a TestWindow of the same size as the runner's window, so ofGetWidth() and friends
+// answer it. Pixels are read back with the top row as y = 0, like the screen coordinates of the
+// runtime.
 #pragma once
-
-#include <EGL/egl.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "SurfacelessContext.h"
 #include "TestWindow.h"
 
 using RGBA = std::array<uint8_t, 4>;
@@ -18,9 +18,8 @@ using RGBA = std::array<uint8_t, 4>;
 class GLTestContext {
  public:
   GLTestContext(int width = 1280, int height = 720);
-  ~GLTestContext();
 
-  bool ok() const { return context != EGL_NO_CONTEXT; }
+  bool ok() const { return egl.ok(); }
   int width() const { return w; }
   int height() const { return h; }
   TestWindow& window() { return *testWindow; }
@@ -35,8 +34,6 @@ class GLTestContext {
 
  private:
   int w, h;
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLSurface surface = EGL_NO_SURFACE;
-  EGLContext context = EGL_NO_CONTEXT;
+  SurfacelessContext egl;
   std::shared_ptr<TestWindow> testWindow;
 };

@@ -262,11 +262,19 @@ TEST_F(LogTest, AFullPipeCostsLinesNeverTheCallerAndTheLossIsReportedOnce) {
 
 TEST_F(LogTest, AReaderThatKeepsUpGetsEveryLongLineWhole) {
   // Each line is several times the pipe's capacity: written in pieces as the reader makes room.
+  // Keeping up means that each line finds room when it starts (a line that finds none is
+  // dropped at once): on a busy machine the reader may still be behind, so the writer waits.
   OutputPipe output;
   ChildProcess child([&] {
     output.becomeStandardOutput();
+    const auto waitForRoom = [] {
+      pollfd room = {STDOUT_FILENO, POLLOUT, 0};
+      poll(&room, 1, 30000);
+    };
     for (int i = 0; i < 10; i++) {
+      waitForRoom();
       ofLogNotice("long") << std::string(300000, static_cast<char>('a' + i));
+      waitForRoom();
       ofLog(OF_LOG_WARNING, "%s", std::string(200000, static_cast<char>('A' + i)).c_str());
     }
   });

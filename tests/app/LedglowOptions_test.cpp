@@ -1,0 +1,223 @@
+// The command line of ledglow, parsed in-process: good command lines with the fields they give
+// (the log level's default for the LED display, the player and --check among them), and
+// mistakes, each status 2 with one line and the hint to --help on the error stream and nothing
+// on the other; LEDGLOW_LOG checked, and the option over it.
+#include "LedglowOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScopedEnvironment.h"
+
+namespace {
+
+struct Parsed {
+  int status = -3;
+  LedglowOptions options;
+  std::string out, err;
+};
+
+Parsed parse(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"ledglow"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  Parsed parsed;
+  std::ostringstream out, err;
+  parsed.status =
+      LedglowOptions::parse(static_cast<int>(argv.size()), argv.data(), parsed.options, out, err);
+  parsed.out = out.str();
+  parsed.err = err.str();
+  return parsed;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string all;
+  for (const std::string& arg : args) all += arg + " ";
+  return all;
+}
+
+}  // namespace
+
+TEST(LedglowOptionsTest, GoodCommandLinesGiveTheirFields) {
+  struct Case {
+    std::vector<std::string> args;
+    void (*expect)(const LedglowOptions&);
+  };
+  const Case cases[] = {
+      {{},
+       [](const LedglowOptions& o) {
+         EXPECT_FALSE(o.playsUserShader());
+         EXPECT_EQ(o.logLevel, "verbose");  // the LED display says everything, as it always did
+         EXPECT_EQ(o.width, 1280);
+         EXPECT_EQ(o.height, 720);
+         EXPECT_FALSE(o.modeGiven);
+         EXPECT_FALSE(o.fullscreen || o.check || o.strict || o.mouse || o.fps || o.watch);
+         EXPECT_EQ(o.frames, 0);
+         EXPECT_EQ(o.rotation, 0);
+       }},
+      {{"show.frag"},
+       [](const LedglowOptions& o) {
+         EXPECT_EQ(o.fragmentFile, "show.frag");
+         EXPECT_EQ(o.logLevel, "notice");  // the player's default
+       }},
+      {{"--check"},
+       [](const LedglowOptions& o) {
+         EXPECT_TRUE(o.check);
+         EXPECT_EQ(o.logLevel, "warning");
+       }},
+      {{"--frag", "show.frag", "--vert", "show.vert", "--dialect", "glslviewer", "--check"},
+       [](const LedglowOptions& o) {
+         EXPECT_EQ(o.fragmentFile, "show.frag");
+         EXPECT_EQ(o.vertexFile, "show.vert");
+         EXPECT_EQ(o.dialect, "glslviewer");
+         EXPECT_EQ(o.logLevel, "warning");
+       }},
+      {{"show.frag", "--mode", "640x480@75", "--rotate", "270"},
+       [](const LedglowOptions& o) {
+         EXPECT_EQ(o.width, 640);
+         EXPECT_EQ(o.height, 480);
+         EXPECT_EQ(o.refreshRate, 75);
+         EXPECT_TRUE(o.modeGiven);
+         EXPECT_EQ(o.rotation, 270);
+       }},
+      {{"--mode", "16384x1"},
+       [](const LedglowOptions& o) {
+         EXPECT_EQ(o.width, 16384);
+         EXPECT_EQ(o.height, 1);
+         EXPECT_EQ(o.refreshRate, 0);
+       }},
+      {{"--fullscreen", "--device", "/dev/dri/card1", "--connector", "HDMI-A-2"},
+       [](const LedglowOptions& o) {
+         EXPECT_TRUE(o.fullscreen);
+         EXPECT_FALSE(o.modeGiven);
+         EXPECT_EQ(o.device, "/dev/dri/card1");
+         EXPECT_EQ(o.connector, "HDMI-A-2");
+       }},
+      // One picture per --texture: the shader file after it is the shader.
+      {{"--texture", "iChannel0=wall.png", "--texture", "u_tex0=b.jpg", "toy.frag", "--watch",
+        "--uniforms", "-"},
+       [](const LedglowOptions& o) {
+         EXPECT_EQ(o.fragmentFile, "toy.frag");
+         EXPECT_EQ(o.textures, (std::vector<std::string>{"iChannel0=wall.png", "u_tex0=b.jpg"}));
+         EXPECT_TRUE(o.watch);
+         EXPECT_EQ(o.uniforms, "-");
+       }},
+      {{"--fps", "--frames", "5", "--snapshot", "out.png", "--strict", "--mouse", "--log-level",
+        "error"},
+       [](const LedglowOptions& o) {
+         EXPECT_TRUE(o.fps && o.strict && o.mouse);
+         EXPECT_EQ(o.frames, 5);
+         EXPECT_EQ(o.snapshot, "out.png");
+         EXPECT_EQ(o.logLevel, "error");
+       }},
+  };
+  ScopedEnvironment noLevel("LEDGLOW_LOG", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    const Parsed parsed = parse(c.args);
+    EXPECT_EQ(parsed.status, -1) << parsed.err;
+    EXPECT_EQ(parsed.out + parsed.err, "");
+    c.expect(parsed.options);
+  }
+}
+
+TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "ledglow: The following argument was not expected: --bogus"},
+      {{"a.frag", "b.frag"}, "ledglow: The following argument was not expected: b.frag"},
+      {{"--frames", "0"}, "ledglow: --frames: Value 0 not in range 1 to 1000000000"},
+      {{"--frames", "many"}, "ledglow: --frames: Value many not in range 1 to 1000000000"},
+      {{"--dialect", "hlsl", "a.frag"},
+       "ledglow: --dialect: hlsl not in {ledglow,shadertoy,glslviewer}"},
+      {{"--dialect", "shadertoy"}, "ledglow: --dialect needs a fragment shader"},
+      {{"--vert", "a.vert"}, "ledglow: --vert needs a fragment shader too"},
+      {{"a.frag", "--frag", "a.frag"}, "ledglow: shader excludes --frag"},
+      {{"--watch"}, "ledglow: --watch needs a fragment shader"},
+      {{"--uniforms", "-"}, "ledglow: --uniforms needs a fragment shader"},
+      {{"--check", "--watch", "a.frag"}, "ledglow: --check excludes --watch"},
+      {{"a.frag", "--texture", "wall.png"},
+       "ledglow: --texture: wall.png is not NAME=FILE (a sampler, '=', a picture file)"},
+      {{"a.frag", "--texture", "2d=wall.png"},
+       "ledglow: --texture: '2d' in 2d=wall.png is not a sampler name"},
+      {{"a.frag", "--texture", std::string(64, 'n') + "=wall.png"},
+       "ledglow: --texture: '" + std::string(64, 'n') + "' in " + std::string(64, 'n') +
+           "=wall.png is not a sampler name"},
+      {{"a.frag", "--texture", "t=a.png", "--texture", "t=b.png"},
+       "ledglow: --texture: t is given twice"},
+      {{"a.frag", "--texture", "a=1", "--texture", "b=1", "--texture", "c=1", "--texture", "d=1",
+        "--texture", "e=1", "--texture", "f=1", "--texture", "g=1", "--texture", "h=1"},
+       "ledglow: --texture: at most 7 pictures"},
+      {{"--mode", "640"},
+       "ledglow: --mode: is not WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (sides up to 16384)"},
+      {{"--mode", "16385x100"},
+       "ledglow: --mode: is not WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (sides up to 16384)"},
+      {{"--mode", "640x480@0"},
+       "ledglow: --mode: is not WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (sides up to 16384)"},
+      {{"--mode", "640x480", "--fullscreen"}, "ledglow: --mode excludes --fullscreen"},
+      {{"--rotate", "45"}, "ledglow: --rotate: 45 not in {0,90,180,270}"},
+      {{"--log-level", "loud"}, "ledglow: --log-level: loud not in {verbose,notice,warning,error}"},
+  };
+  ScopedEnvironment noLevel("LEDGLOW_LOG", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    const Parsed parsed = parse(c.args);
+    EXPECT_EQ(parsed.status, 2);
+    EXPECT_EQ(parsed.err, c.line + "\nRun ledglow --help for the options.\n");
+    EXPECT_EQ(parsed.out, "");
+  }
+}
+
+TEST(LedglowOptionsTest, TheLogLevelComesFromTheOptionThenTheEnvironment) {
+  struct Case {
+    const char* environment;  // LEDGLOW_LOG; null: unset
+    std::vector<std::string> args;
+    int status;
+    std::string level;  // with status -1; else the error line
+  };
+  const Case cases[] = {
+      {"warning", {}, -1, "warning"},
+      {"warning", {"a.frag"}, -1, "warning"},
+      {"error", {"--log-level", "notice"}, -1, "notice"},
+      {"", {"a.frag"}, -1, "notice"},  // empty: as unset
+      {"loud",
+       {},
+       2,
+       "ledglow: LEDGLOW_LOG=loud is not a log level (verbose, notice, warning, error)"},
+      {"loud", {"--log-level", "error"}, -1, "error"},  // not read when the option is given
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.environment) + " " + joined(c.args));
+    ScopedEnvironment level("LEDGLOW_LOG", c.environment);
+    const Parsed parsed = parse(c.args);
+    EXPECT_EQ(parsed.status, c.status);
+    if (c.status == -1) {
+      EXPECT_EQ(parsed.options.logLevel, c.level);
+    } else {
+      EXPECT_EQ(parsed.err, c.level + "\nRun ledglow --help for the options.\n");
+    }
+  }
+}
+
+TEST(LedglowOptionsTest, HelpAndVersionPrintToTheOutputAndGiveZero) {
+  const Parsed help = parse({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("ledglow: an animated GLSL display, full screen from the console.", 0),
+            0u)
+      << help.out;
+  for (const char* option : {"--frag", "--check", "--texture", "--uniforms", "--mode", "--rotate",
+                             "--log-level", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const Parsed version = parse({"--version", "show.frag"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_FALSE(version.out.empty());
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << "one line: " << version.out;
+}
