@@ -112,11 +112,11 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   request.common.height = h;
   request.common.screenMode = screenMode;
   request.common.exactMode = settings.exactMode;
+  request.common.refreshRate = settings.refreshRate;
   request.videoCore.opacity = settings.windowOpacity;
   request.kms.dri = displayDeviceFolder;
   request.kms.device = settings.device;
   request.kms.connector = settings.connector;
-  request.kms.refreshRate = settings.refreshRate;
 
   ofNativeLayers::Choice choice =
       ofNativeLayers::choose(settings.displayLayer, request,
@@ -234,6 +234,7 @@ bool ofAppEGLWindow::setupEGL(ofNativeLayer& candidate) {
   ofLogNotice(module) << "GL_VENDOR   = " << glString(GL_VENDOR);
   ofLogNotice(module) << "-------------";
 
+  framesInFlight.begin(eglDisplay);
   ofScreenSnapshot::enable();
   return true;
 }
@@ -246,6 +247,7 @@ void ofAppEGLWindow::destroyEGL() {
 }
 
 void ofAppEGLWindow::releaseLayer() {
+  framesInFlight.release();
   egl.reset();
   layer.reset();
   terminal.close();

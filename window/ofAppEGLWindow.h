@@ -22,6 +22,7 @@
 #include "ofColor.h"
 #include "ofEglContext.h"
 #include "ofEventArgs.h"
+#include "ofFramesInFlight.h"
 #include "ofImage.h"
 #include "ofNativeLayer.h"
 #include "ofNativeLayers.h"
@@ -126,6 +127,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   // hardware that is there, and cannot be used stops the set-up: the caller decides what follows
   // (the program ends with an exit status).
   ofNativeLayers::Outcome getLayerOutcome() const { return layerOutcome; }
+  // The frames presented and those whose GL work has completed (on a display that says so:
+  // that reached the screen), for frame rates that count only real frames.
+  ofFramesInFlight& getFramesInFlight() { return framesInFlight; }
   // The EGL_NONE-terminated configuration request and context version of the last set-up.
   const std::vector<EGLint>& getConfigAttributes() const { return configAttributes; }
   EGLint getContextClientVersion() const { return contextClientVersion; }
@@ -251,5 +255,6 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   std::atomic<int> requestedTerminal{0};  // Ctrl+Alt+Fn on the evdev keyboard, for the main thread
   std::unique_ptr<ofNativeLayer> layer;
   std::unique_ptr<ofEglContext> egl;
-  ofRotatedFrame rotatedFrame;  // used only when the screen is turned
+  ofFramesInFlight framesInFlight;  // fences on `egl`'s display, released before it
+  ofRotatedFrame rotatedFrame;      // used only when the screen is turned
 };
