@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
 
   // Before FrameWatch: the update listeners run in this order, and --frames ends the process in
   // its own.
-  ServiceNotifier serviceNotifier;
-  FrameWatch frameWatch(options.fps, options.frames);
+  ofFramesInFlight& frames = window->getFramesInFlight();
+  ServiceNotifier serviceNotifier(frames.completion());
+  FrameWatch frameWatch(frames, options.fps, options.frames);
   if (options.playsUserShader()) {
     auto* player = new PlayerApp(std::move(*userShader), options.strict, options.mouse);
     if (options.watch) {
