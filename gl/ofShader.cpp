@@ -83,11 +83,7 @@ void addLines(std::string& reports, const std::string& report) {
 ofShader::ofShader() = default;
 
 ofShader::ofShader(const ofShader& other)
-    : program(other.program),
-      loaded(other.loaded),
-      shaders(other.shaders),
-      attributeLocations(other.attributeLocations),
-      uniformLocations(other.uniformLocations) {
+    : program(other.program), loaded(other.loaded), names(other.names) {
   retainNames();
 }
 
@@ -96,9 +92,7 @@ ofShader& ofShader::operator=(const ofShader& other) {
   releaseNames();
   program = other.program;
   loaded = other.loaded;
-  shaders = other.shaders;
-  attributeLocations = other.attributeLocations;
-  uniformLocations = other.uniformLocations;
+  names = other.names;
   retainNames();
   return *this;
 }
@@ -169,7 +163,7 @@ bool ofShader::setupShaderFromSource(GLenum type, const std::string& source) {
     return false;
   }
 
-  GLuint& recorded = shaders[type];
+  GLuint& recorded = ownNames().shaders[type];
   if (recorded != 0) releaseShader(recorded);
   recorded = shader;
   retainShader(shader);
@@ -184,6 +178,7 @@ void ofShader::checkAndCreateProgram() {
 }
 
 bool ofShader::linkProgram() {
+  const std::map<GLenum, GLuint>& shaders = recordedShaders();
   if (shaders.empty()) {
     ofLog(OF_LOG_ERROR, std::string("Trying to link GLSL program, but no shaders created yet"));
     return loaded;
@@ -252,20 +247,38 @@ void ofShader::unload() {
 
 void ofShader::retainNames() {
   retainProgram(program);
-  for (const auto& entry : shaders) retainShader(entry.second);
+  for (const auto& entry : recordedShaders()) retainShader(entry.second);
 }
 
 void ofShader::releaseNames() {
-  for (const auto& entry : shaders) {
+  for (const auto& entry : recordedShaders()) {
     if (entry.second != 0) releaseShader(entry.second);
   }
   if (program != 0) {
     releaseProgram();
     program = 0;
   }
-  attributeLocations.clear();
-  uniformLocations.clear();
-  shaders.clear();
+  names.reset();
+}
+
+const std::map<GLenum, GLuint>& ofShader::recordedShaders() const {
+  // Never destroyed: shaders with static lifetime release through this during the exit.
+  static const auto* none = new std::map<GLenum, GLuint>();
+  return names ? names->shaders : *none;
+}
+
+ofShader::Names& ofShader::ownNames() {
+  if (!names) {
+    names = std::make_shared<Names>();
+  } else if (names.use_count() > 1) {
+    names = std::make_shared<Names>(*names);
+  }
+  return *names;
+}
+
+ofShader::Names& ofShader::sharedNames() {
+  if (!names) names = std::make_shared<Names>();
+  return *names;
 }
 
 void ofShader::releaseShader(GLuint shader) {
@@ -293,6 +306,7 @@ void ofShader::releaseProgram() {
 size_t ofShader::countLivePrograms() { return getProgramIds().size(); }
 
 GLuint ofShader::getShader(GLenum type) const {
+  const std::map<GLenum, GLuint>& shaders = recordedShaders();
   auto found = shaders.find(type);
   return found == shaders.end() ? 0 : found->second;
 }
@@ -320,6 +334,7 @@ void ofShader::end() {
 }
 
 GLint ofShader::getUniformLocation(const char* name) {
+  LocationCache& uniformLocations = sharedNames().uniformLocations;
   auto found = uniformLocations.find(name);
   if (found != uniformLocations.end()) return found->second;
   const GLint location = glGetUniformLocation(program, name);
@@ -328,6 +343,7 @@ GLint ofShader::getUniformLocation(const char* name) {
 }
 
 GLint ofShader::getAttributeLocation(const char* name) {
+  LocationCache& attributeLocations = sharedNames().attributeLocations;
   auto found = attributeLocations.find(name);
   if (found != attributeLocations.end()) return found->second;
   const GLint location = glGetAttribLocation(program, name);

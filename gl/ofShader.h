@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class ofMatrix4x4;
@@ -143,7 +144,17 @@ class ofShader {
   bool loaded = false;
   const SourceOrigin* compiling = nullptr;  // the origin of the source being compiled, if given
   std::string failureReport;
-  std::map<GLenum, GLuint> shaders;
-  LocationCache attributeLocations;
-  LocationCache uniformLocations;
+  // The shader objects and the location caches of the program, shared by the copies that hold
+  // it: the renderer copies the shader it draws with at every begin(), and a copy must not
+  // allocate. A holder that records a new shader object takes a copy of its own first.
+  struct Names {
+    std::map<GLenum, GLuint> shaders;
+    LocationCache attributeLocations;
+    LocationCache uniformLocations;
+  };
+  const std::map<GLenum, GLuint>& recordedShaders() const;
+  Names& ownNames();
+  Names& sharedNames();
+
+  std::shared_ptr<Names> names;  // null: no shader objects recorded, nothing cached
 };
