@@ -1,7 +1,7 @@
 // Whole-program tests of the frames the program reports: a shader slower than the screen is
 // reported at the rate GL really draws it (measured here through glFinish on the same GL), its
-// memory stays flat, and SIGTERM ends it promptly; --frames with --fps reports as it goes and
-// once at the end; an off-screen display with a refresh rate paces to it.
+// memory stays flat, and a snapshot and SIGTERM are prompt; --frames with --fps reports as it goes
+// and once at the end; an off-screen display with a refresh rate paces to it.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -128,12 +128,21 @@ TEST(LedglowFrames, ASlowShaderIsReportedAtTheRateGlDrawsItWithFlatMemoryAndAPro
   const double before = finishedFrameRate(kHeavyShader, 640, 360, 3);
   ASSERT_GT(before, 0) << "no GL context for the reference";
 
-  ChildProcess child(ledglowBinary(),
-                     {shader, "--mode", "640x360", "--fps", "--log-level", "notice"},
-                     offscreenEnvironment());
+  const std::string snapshot = folder / "snapshot.png";
+  ChildProcess child(
+      ledglowBinary(),
+      {shader, "--mode", "640x360", "--fps", "--snapshot", snapshot, "--log-level", "notice"},
+      offscreenEnvironment());
   sleepFor(2);
   const long atTwoSeconds = memoryOf(child.pid(), "VmRSS");
-  sleepFor(8);
+  // A snapshot asked for comes after at most the two frames in flight, and its encoding.
+  const size_t asked = child.output().size();
+  const double signalledUsr1 = now();
+  child.signal(SIGUSR1);
+  ASSERT_TRUE(child.waitForOutput("snapshot written to " + snapshot, 30, asked)) << child.output();
+  const double snapshotSeconds = now() - signalledUsr1;
+  EXPECT_LT(snapshotSeconds, 2 / before + 2.0) << "frames take " << 1 / before << " s";
+  sleepFor(6);
   const long peak = memoryOf(child.pid(), "VmHWM");
   const double signalled = now();
   child.signal(SIGTERM);
@@ -167,12 +176,11 @@ TEST(LedglowFrames, ASlowShaderIsReportedAtTheRateGlDrawsItWithFlatMemoryAndAPro
 TEST(LedglowFrames, FramesWithFpsReportAsTheyGoAndOnceAtTheEndPacedToTheRateAsked) {
   TempFolder folder("ledglow_frames_paced");
   const std::string shader = folder.write("light.frag", kLightShader);
-  const ChildResult result =
-      ChildProcess(ledglowBinary(),
-                   {shader, "--mode", "320x180@60", "--frames", "300", "--fps", "--log-level",
-                    "notice"},
-                   offscreenEnvironment())
-          .finish(60);
+  const ChildResult result = ChildProcess(ledglowBinary(),
+                                          {shader, "--mode", "320x180@60", "--frames", "300",
+                                           "--fps", "--log-level", "notice"},
+                                          offscreenEnvironment())
+                                 .finish(60);
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   const std::vector<RateLine> lines = rateLines(result);
