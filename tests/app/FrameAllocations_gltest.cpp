@@ -31,6 +31,10 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
+// AddressSanitizer brings an operator new of its own, which libraries bind to: there the
+// replacement would free its blocks with the wrong call, so this test runs in the normal build.
+#ifndef __SANITIZE_ADDRESS__
+#define COUNTS_ALLOCATIONS 1
 // Not inlined: the compiler would otherwise see malloc's blocks reach free() through delete
 // expressions and take them for mismatched pairs.
 [[gnu::noinline]] void* operator new(std::size_t size) {
@@ -40,6 +44,7 @@ std::atomic<long> allocations{0};
 }
 [[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
 [[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#endif
 
 namespace {
 
@@ -102,7 +107,12 @@ PlayerApp* makePlayer() {
 
 class FrameAllocations : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override {
+#ifndef COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "AddressSanitizer's operator new cannot be counted here";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 };
 
 TEST_P(FrameAllocations, TheLedDisplayAllocatesNothingPerFrame) {

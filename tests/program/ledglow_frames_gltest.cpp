@@ -125,9 +125,6 @@ void sleepFor(double seconds) {
 TEST(LedglowFrames, ASlowShaderIsReportedAtTheRateGlDrawsItWithFlatMemoryAndAPromptExit) {
   TempFolder folder("ledglow_frames_heavy");
   const std::string shader = folder.write("heavy.frag", kHeavyShader);
-  const double before = finishedFrameRate(kHeavyShader, 640, 360, 3);
-  ASSERT_GT(before, 0) << "no GL context for the reference";
-
   const std::string snapshot = folder / "snapshot.png";
   ChildProcess child(
       ledglowBinary(),
@@ -135,41 +132,59 @@ TEST(LedglowFrames, ASlowShaderIsReportedAtTheRateGlDrawsItWithFlatMemoryAndAPro
       offscreenEnvironment());
   sleepFor(2);
   const long atTwoSeconds = memoryOf(child.pid(), "VmRSS");
+  // The yardstick, the same shader at the same size with each frame finished by glFinish, runs
+  // before and after the program's reports, alone: the program is stopped meanwhile.
+  const auto yardstick = [&] {
+    child.signal(SIGSTOP);
+    const double rate = finishedFrameRate(kHeavyShader, 640, 360, 2);
+    child.signal(SIGCONT);
+    return rate;
+  };
+  const double before = yardstick();
+  const size_t reportsFrom = child.output().size();
+  sleepFor(6.5);
+  child.waitForOutput("\n", 0.1, child.output().size());  // takes in what it wrote meanwhile
+  ChildResult reported;
+  reported.output = child.output().substr(reportsFrom);
+  const double after = yardstick();
+
   // A snapshot asked for comes after at most the two frames in flight, and its encoding.
   const size_t asked = child.output().size();
   const double signalledUsr1 = now();
   child.signal(SIGUSR1);
   ASSERT_TRUE(child.waitForOutput("snapshot written to " + snapshot, 30, asked)) << child.output();
   const double snapshotSeconds = now() - signalledUsr1;
-  EXPECT_LT(snapshotSeconds, 2 / before + 2.0) << "frames take " << 1 / before << " s";
-  sleepFor(6);
   const long peak = memoryOf(child.pid(), "VmHWM");
   const double signalled = now();
   child.signal(SIGTERM);
   const ChildResult result = child.finish(30);
   const double exitSeconds = now() - signalled;
-  const double after = finishedFrameRate(kHeavyShader, 640, 360, 3);
 
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  EXPECT_LT(exitSeconds, 2.0) << "SIGTERM with at most two frames in flight";
+  ASSERT_GT(before, 0) << "no GL context for the yardstick";
+  const double finished = (before + after) / 2;
+  const double frameSeconds = 1 / finished;
+  EXPECT_LT(snapshotSeconds, 2 * frameSeconds + 2.0) << "frames take " << frameSeconds << " s";
+  EXPECT_LT(exitSeconds, 2 * frameSeconds + 2.0) << "SIGTERM with at most two frames in flight";
   ASSERT_GT(atTwoSeconds, 0);
   EXPECT_LT(peak - atTwoSeconds, 30 * 1024) << "kB at 2 s: " << atTwoSeconds << ", peak " << peak;
 
-  std::vector<RateLine> lines = rateLines(result);
-  ASSERT_GE(lines.size(), 3u) << result.output;
-  for (const RateLine& line : lines) {
+  for (const RateLine& line : rateLines(result)) {
     EXPECT_GE(line.seconds, 2.0);
     EXPECT_NEAR(line.rate, line.frames / line.seconds, 0.1);
     EXPECT_GT(line.median, 0) << "frame times";
     EXPECT_GE(line.percentile99, line.median);
     EXPECT_EQ(line.vblanksMissed, -1) << "the off-screen display has no refresh without a rate";
   }
+  // The first report after the yardstick counts the time the program was stopped.
+  std::vector<RateLine> lines = rateLines(reported);
+  ASSERT_GE(lines.size(), 3u) << result.output;
+  lines.erase(lines.begin());
   std::sort(lines.begin(), lines.end(),
             [](const RateLine& a, const RateLine& b) { return a.rate < b.rate; });
-  const double reported = lines[lines.size() / 2].rate;
-  const double measured = (before + after) / 2;
-  EXPECT_NEAR(reported, measured, 0.25 * measured)
+  const double rate = lines[lines.size() / 2].rate;
+  EXPECT_NEAR(rate, finished, 0.25 * finished)
       << "glFinish measured " << before << " and " << after << " frames/s";
 }
 
