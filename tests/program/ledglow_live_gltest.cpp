@@ -369,7 +369,7 @@ TEST(LedglowLive, EachUniformLineGivesThePictureOrAMessageAndRandomBytesLeaveItD
       {"u_color,1,1,1,1,1", {0, 0, 255}, "rejected: more than 4 values"},
       {"u_level,0.5", {0, 0, 255}, shader + " does not use a uniform u_level"},
       {"u_count,1", {0, 0, 255}, "u_count: int in " + shader + "; only float and vec2..vec4"},
-      {"u_time,100", {0, 0, 255}, "u_time is set by ledglow every frame; not set"},
+      {"u_time,100", {0, 0, 255}, "u_time is set every frame by the glslviewer dialect; not set"},
       {std::string("\x01\x02\xff binary\0", 11),
        {0, 0, 255},
        "\"\\x01\\x02\\xff binary\\x00\" rejected: not text"},
