@@ -1,13 +1,15 @@
 #include "PreviousFrame.h"
 
+#include "ProgramUniforms.h"
 #include "ofLog.h"
 
 void PreviousFrame::locate(GLuint program, const char* name, int textureUnit,
                            const std::string& shaderName) {
   sampler = -1;
   if (program == 0) return;
-  const GLint location = glGetUniformLocation(program, name);
-  if (location < 0) return;
+  const ProgramUniforms uniforms(program);
+  const ProgramUniforms::Uniform* declared = uniforms.find(name);
+  if (declared == nullptr || declared->type != GL_SAMPLER_2D) return;
   GLint units = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
   if (textureUnit >= units) {
@@ -15,7 +17,7 @@ void PreviousFrame::locate(GLuint program, const char* name, int textureUnit,
                                   << "take every texture unit this GPU has (" << units << ")";
     return;
   }
-  sampler = location;
+  sampler = declared->location;
   unit = textureUnit;
 }
 

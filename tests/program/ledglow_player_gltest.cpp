@@ -62,6 +62,8 @@ TEST(LedglowPlayer, CommandLineMistakesAndBadFilesAreOneLineAndStatus2) {
                                           "ELF\x02\x01\x01\0\0\0",
                                           10));
   folder.write("good.frag", kShadertoyGradient);
+  folder.write("include.frag", "#include \"lib.glsl\"\n#include \"include.frag\"\n");
+  folder.write("lib.glsl", "// a library\n");
   mkdir((folder / "folder.frag").c_str(), 0755);
   {
     std::ofstream large(folder / "large.frag");
@@ -92,6 +94,11 @@ TEST(LedglowPlayer, CommandLineMistakesAndBadFilesAreOneLineAndStatus2) {
       {{"empty.frag"}, 2, "ledglow: empty.frag: is empty", false},
       {{"large.frag"}, 2, "ledglow: large.frag: is larger than the limit of 4194304 bytes", false},
       {{"/dev/zero"}, 2, "ledglow: /dev/zero: is not a regular file", false},
+      {{"include.frag"},
+       2,
+       "ledglow: include.frag:2: #include \"include.frag\": an include loop (include.frag -> "
+       "include.frag)",
+       false},
       {{"good.frag", "--vert", "missing.vert"},
        2,
        "ledglow: missing.vert: No such file or directory",
