@@ -49,8 +49,8 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
                  "Vertex shader (default: one that passes the rectangle through)")
       ->type_name("FILE");
   app.add_option("--dialect", options.dialect,
-                 "Uniforms, entry point and y direction of the shader: glslsandbox, shadertoy, "
-                 "glslviewer or ledglow (default: recognised from the source)")
+                 "Uniforms, entry point and y direction of the shader (default: recognised from "
+                 "the source)")
       ->type_name("NAME")
       ->check(CLI::IsMember({"glslsandbox", "shadertoy", "glslviewer", "ledglow"}));
   app.add_flag("--check", options.check,
