@@ -6,9 +6,12 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "GLTestContext.h"
+#include "ofGLES2Renderer.h"
+#include "ofGraphics.h"
 #include "ofShader.h"
 
 namespace {
@@ -35,8 +38,13 @@ DialectUniforms::Frame frameOf(const GLTestContext& gl) {
 }  // namespace
 
 TEST(ShaderPassTest, TheFrameBeforeIsReadOnlyThroughASamplerOfThatName) {
+  ofGetCurrentRenderer().reset();  // another test's, made for a context that is gone
   GLTestContext gl(16, 16);
   ASSERT_TRUE(gl.ok());
+  // As in the player, the renderer hands the program its matrices and takes it back.
+  auto renderer = std::make_shared<ofGLES2Renderer>("", "", true);
+  ofSetCurrentRenderer(renderer);
+  ASSERT_TRUE(renderer->setup());
   while (glGetError() != GL_NO_ERROR) {
   }
   struct Case {
@@ -72,4 +80,5 @@ TEST(ShaderPassTest, TheFrameBeforeIsReadOnlyThroughASamplerOfThatName) {
     EXPECT_NEAR(pixel[0], c.redAfterThreeFrames, 1);
     EXPECT_EQ(pixel[1], c.redAfterThreeFrames == 64 ? 0 : 255) << "the alpha of the frame before";
   }
+  ofGetCurrentRenderer().reset();  // it belongs to this context
 }
