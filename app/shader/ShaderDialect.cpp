@@ -96,10 +96,9 @@ Layout layOut(const ShaderSource& shader) {
   int depth = 0;
   size_t blockStart = 0;  // the line of the outermost #if that is open
   for (size_t i = 0; i < shader.lines.size(); i++) {
-    const bool startsInComment = inComment;
     const std::string code = ShaderSource::withoutComments(shader.lines[i].text, inComment);
     if (isBlank(code)) continue;
-    const std::string directive = startsInComment ? "" : directiveOf(code);
+    const std::string directive = directiveOf(code);
     if (directive.empty()) {
       if (!declared) layout.prologueAt = depth == 0 ? i : blockStart;
       declared = true;

@@ -78,10 +78,9 @@ bool IncludeReader::add(const std::string& path, int file, int depth) {
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     number++;
-    const bool startsInComment = inComment;
     const std::string code = ShaderSource::withoutComments(line, inComment);
     std::smatch includeLine, includedFile;
-    if (startsInComment || !std::regex_match(code, includeLine, directive)) {
+    if (!std::regex_match(code, includeLine, directive)) {
       source.lines.push_back({line, file, number});
       continue;
     }
