@@ -17,6 +17,7 @@
 #include "RawLedLoop.h"
 #include "ShaderDialect.h"
 #include "ShaderFile.h"
+#include "ShaderSource.h"
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
 #include "ofGLES2Renderer.h"
@@ -94,7 +95,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     result = runRawDirectLoop(
-        LEDGLOW_DATA_DIR, ShaderDialect::wrapFragment(ofShaderDialect::Ledglow, fragment).source,
+        LEDGLOW_DATA_DIR,
+        ShaderDialect::wrapFragment(ofShaderDialect::Ledglow,
+                                    ShaderSource::fromText("LEDs.frag", fragment), false)
+            .source,
         frames);
   } else {
     std::fprintf(stderr, "usage: ledglow_bench raw|runtime|raw-direct [frames]\n");

@@ -2,6 +2,8 @@
 // GLSL program. Every message goes to the logger under the module "OF".
 #include "ofShader.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -40,33 +42,36 @@ void forgetActiveProgram(GLuint program) {
   if (ofShader::prevActiveProgram == static_cast<GLint>(program)) ofShader::prevActiveProgram = 0;
 }
 
-// The compiler's report with its line numbers taken back to the user's file. GL numbers lines
+// The compiler's report with its line numbers taken back to the user's files. GL numbers lines
 // as "0:LINE(COLUMN): error: ..." (Mesa) or "ERROR: 0:LINE: ..." (most others); other lines
 // are kept as they are.
 std::string reportFromOrigin(const std::string& report, const ofShader::SourceOrigin& origin) {
   static const std::regex mesaLine("^\\s*\\d+:(\\d+)\\(\\d+\\): (.*)$");
   static const std::regex otherLine("^\\s*(ERROR|WARNING): \\d+:(\\d+): (.*)$");
+  const std::string mainFile = origin.files.empty() ? "" : origin.files.front();
   std::istringstream in(report);
   std::string mapped;
   for (std::string line; std::getline(in, line);) {
     std::smatch match;
-    int number = 0;
+    size_t number = 0;
     std::string message;
     if (std::regex_match(line, match, mesaLine)) {
-      number = std::stoi(match[1]);
+      number = std::strtoul(match[1].str().c_str(), nullptr, 10);
       message = match[2];
     } else if (std::regex_match(line, match, otherLine)) {
-      number = std::stoi(match[2]);
+      number = std::strtoul(match[2].str().c_str(), nullptr, 10);
       message = (match[1] == "ERROR" ? "error: " : "warning: ") + match[3].str();
     } else {
       mapped += line + "\n";
       continue;
     }
-    const int userLine = number - origin.firstLine + 1;
-    if (userLine >= 1 && userLine <= origin.lines) {
-      mapped += origin.file + ":" + std::to_string(userLine) + ": " + message + "\n";
+    ofShader::SourceOrigin::Line from;
+    if (number >= 1 && number <= origin.lines.size()) from = origin.lines[number - 1];
+    if (from.file >= 0 && static_cast<size_t>(from.file) < origin.files.size()) {
+      mapped += origin.files[static_cast<size_t>(from.file)] + ":" + std::to_string(from.number) +
+                ": " + message + "\n";
     } else {
-      mapped += origin.file + ": " + message + " (in the code generated around the file)\n";
+      mapped += mainFile + ": " + message + " (in the code generated around the file)\n";
     }
   }
   return mapped;
@@ -79,6 +84,12 @@ void addLines(std::string& reports, const std::string& report) {
 }
 
 }  // namespace
+
+ofShader::SourceOrigin::SourceOrigin(const std::string& file, int firstLine, int count)
+    : files{file} {
+  lines.resize(static_cast<size_t>(std::max(0, firstLine - 1 + count)));
+  for (int i = 0; i < count; i++) lines[static_cast<size_t>(firstLine - 1 + i)] = {0, i + 1};
+}
 
 ofShader::ofShader() = default;
 

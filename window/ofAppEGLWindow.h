@@ -65,6 +65,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
     // The picture turned clockwise on the screen by 0, 90, 180 or 270 degrees: the application
     // draws at the turned size (portrait on a landscape screen for 90 and 270).
     int rotation = 0;
+    // With the GLES2 renderer: an OpenGL ES 3 context (which runs GLSL ES 3.00 shaders too)
+    // when the display offers one, else the OpenGL ES 2.0 one; getContextClientVersion() says.
+    bool preferGLES3 = false;
   };
 
   ofAppEGLWindow();
