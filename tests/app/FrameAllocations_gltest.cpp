@@ -17,7 +17,6 @@
 #include "UserShader.h"
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
-#include "ofFileUtils.h"
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
@@ -101,8 +100,11 @@ testApp* makeLeds() {
 }
 
 PlayerApp* makePlayer() {
-  UserShader::File fragment{"LEDs.frag", ofBufferFromFile(ofToDataPath("LEDs.frag")).getText()};
-  return new Counted<PlayerApp>(UserShader(fragment, UserShader::File(), ""), false, false);
+  ShaderSource fragment;
+  std::string error;
+  ShaderSource::read(ofToDataPath("LEDs.frag"), fragment, error);
+  return new Counted<PlayerApp>(UserShader(fragment, ShaderSource(), {"ledglow", "the test"}),
+                                false, false, false);
 }
 
 class FrameAllocations : public ::testing::TestWithParam<bool> {
