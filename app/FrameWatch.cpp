@@ -1,5 +1,6 @@
 #include "FrameWatch.h"
 
+#include <algorithm>
 #include <iomanip>
 
 #include "ofAppRunner.h"
@@ -7,30 +8,77 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 
-FrameWatch::FrameWatch(bool reportRate, int lastFrame)
-    : reportRate(reportRate), lastFrame(lastFrame) {
-  if (reportRate || lastFrame > 0) ofAddListener(ofEvents().update, this, &FrameWatch::update);
+FrameWatch::FrameWatch(ofFramesInFlight& frames, bool reportRate, int lastFrame)
+    : frames(frames), reportRate(reportRate), lastFrame(lastFrame) {
+  if (!reportRate && lastFrame <= 0) return;
+  reportFrom.frames = -1;
+  if (reportRate) {
+    frameTimes.reserve(kMaxSamples);
+    sorted.reserve(kMaxSamples);
+  }
+  ofAddListener(ofEvents().update, this, &FrameWatch::update);
 }
 
 FrameWatch::~FrameWatch() { ofRemoveListener(ofEvents().update, this, &FrameWatch::update); }
 
-// Runs in the update pass of each frame, when ofGetFrameNum() frames have been drawn.
+// Runs in the update pass of each frame, when ofGetFrameNum() frames have been presented.
 void FrameWatch::update(ofEventArgs&) {
-  const int drawn = ofGetFrameNum();
-  if (lastFrame > 0 && drawn >= lastFrame) exitApp();
-  if (!reportRate || drawn < 1) return;
-  const float now = ofGetElapsedTimef();
-  if (drawn == 1) {
-    countStart = now;
-    countStartFrame = drawn;
-    return;
+  if (runStart < 0) runStart = ofGetMonotonicSeconds();
+  if (reportRate) takeCompletedFrames();
+  if (lastFrame > 0 && ofGetFrameNum() >= lastFrame) {
+    if (reportRate) reportWholeRun();
+    exitApp();
   }
-  const float seconds = now - countStart;
-  if (seconds < reportSeconds) return;
-  const int frames = drawn - countStartFrame;
-  ofLogNotice("ledglow") << "Rendered " << frames << " frames in " << std::fixed
+}
+
+void FrameWatch::takeCompletedFrames() {
+  const ofFrameCompletion& now = frames.completion();
+  const int completed = now.frames - seen.frames;
+  if (completed <= 0) return;
+  if (reportFrom.frames < 0) {
+    reportFrom = now;
+  } else {
+    const auto each = static_cast<float>((now.seconds - seen.seconds) / completed);
+    for (int i = 0; i < completed && frameTimes.size() < frameTimes.capacity(); i++) {
+      frameTimes.push_back(each);
+    }
+    if (now.vblank >= 0 && seen.vblank >= 0) {
+      vblanksMissed += std::max<int64_t>(0, now.vblank - seen.vblank - completed);
+    }
+  }
+  seen = now;
+  if (seen.seconds - reportFrom.seconds >= reportSeconds) report();
+}
+
+void FrameWatch::report() {
+  const int count = seen.frames - reportFrom.frames;
+  const double seconds = seen.seconds - reportFrom.seconds;
+  sorted.assign(frameTimes.begin(), frameTimes.end());
+  // The frame time below which `fraction` of them lie, in milliseconds.
+  const auto percentile = [this](double fraction) {
+    if (sorted.empty()) return 0.0;
+    const auto nth =
+        sorted.begin() + std::min(sorted.size() - 1, static_cast<size_t>(fraction * sorted.size()));
+    std::nth_element(sorted.begin(), nth, sorted.end());
+    return *nth * 1000.0;
+  };
+  ofLogNotice line("ledglow");
+  line << "Rendered " << count << " frames in " << std::fixed << std::setprecision(2) << seconds
+       << " s (" << std::setprecision(1) << count / seconds << " fps; frame time median "
+       << percentile(0.5) << " ms, 99th percentile " << percentile(0.99) << " ms";
+  if (seen.vblank >= 0) line << "; " << vblanksMissed << " vblanks missed";
+  line << ")";
+  reportFrom = seen;
+  frameTimes.clear();
+  vblanksMissed = 0;
+}
+
+// The last frame was presented: once it is done, the whole run's rate.
+void FrameWatch::reportWholeRun() {
+  frames.finishAll();
+  const ofFrameCompletion& done = frames.completion();
+  const double seconds = done.seconds - runStart;
+  ofLogNotice("ledglow") << "Rendered " << done.frames << " frames in " << std::fixed
                          << std::setprecision(2) << seconds << " s (" << std::setprecision(1)
-                         << frames / seconds << " fps)";
-  countStart = now;
-  countStartFrame = drawn;
+                         << done.frames / seconds << " fps)";
 }

@@ -8,27 +8,11 @@
 #include <regex>
 
 #include "PlayerTextures.h"
+#include "TextureSpec.h"
 
 namespace {
 
 const char* const kLogLevels[] = {"verbose", "notice", "warning", "error"};
-constexpr size_t kMaxSamplerName = 63;
-
-// "NAME=FILE" with NAME a GLSL identifier; the reason it is not, or "".
-std::string textureSpecProblem(const std::string& spec) {
-  const size_t equals = spec.find('=');
-  if (equals == std::string::npos || equals + 1 == spec.size()) {
-    return spec + " is not NAME=FILE (a sampler, '=', a picture file)";
-  }
-  const std::string name = spec.substr(0, equals);
-  const auto letter = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-  };
-  bool identifier = !name.empty() && name.size() <= kMaxSamplerName && letter(name[0]);
-  for (char c : name) identifier = identifier && (letter(c) || (c >= '0' && c <= '9'));
-  if (!identifier) return "'" + name + "' in " + spec + " is not a sampler name";
-  return "";
-}
 
 std::string usageHint() { return "Run ledglow --help for the options."; }
 
@@ -65,11 +49,13 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
                  "Vertex shader (default: one that passes the rectangle through)")
       ->type_name("FILE");
   app.add_option("--dialect", options.dialect,
-                 "Uniforms and entry point of the shader (default: recognised from the source)")
+                 "Uniforms, entry point and y direction of the shader (default: recognised from "
+                 "the source)")
       ->type_name("NAME")
-      ->check(CLI::IsMember({"ledglow", "shadertoy", "glslviewer"}));
+      ->check(CLI::IsMember({"glslsandbox", "shadertoy", "glslviewer", "ledglow"}));
   app.add_flag("--check", options.check,
-               "Compile and link the shaders without a display, print the errors, exit 0 or 1");
+               "Read everything the command line names, compile and link the shaders without a "
+               "display, print the errors, exit 0 or 1");
   app.add_flag("--strict", options.strict,
                "A shader that fails at start ends the program with status 1");
   app.add_flag("--mouse", options.mouse, "The mouse uniforms follow the pointer");
@@ -91,15 +77,26 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
                "Rebuild the shader when its files are saved; errors show on the picture")
       ->excludes(check);
   app.add_option("--texture", options.textures,
-                 "Picture for the sampler2D NAME (repeatable; iChannel0..3, u_tex0, ...)")
-      ->type_name("NAME=FILE")
+                 "Picture for the sampler2D NAME (repeatable; iChannel0..3, u_tex0, ...), "
+                 "sampled as the settings say: :wrap=repeat|clamp|mirror "
+                 ":filter=nearest|linear|mipmap :vflip[=on|off] (default: the dialect's)")
+      ->type_name("NAME=FILE[:SETTINGS]")
       ->allow_extra_args(false)  // one picture per --texture: a shader file may follow
-      ->check(CLI::Validator([](std::string& spec) { return textureSpecProblem(spec); }, ""))
-      ->excludes(check);
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            TextureSpec spec;
+            std::string problem;
+            return TextureSpec::parse(text, spec, problem) ? std::string() : problem;
+          },
+          ""));
   app.add_option("--uniforms", options.uniforms,
                  "Lines name,v1[,v2[,v3[,v4]]] from a file, a FIFO or - (standard input)")
-      ->type_name("FILE")
-      ->excludes(check);
+      ->type_name("FILE");
+  app.footer(
+      "Environment: LEDGLOW_DISPLAY names the display layer (auto, videocore, x11, kms, "
+      "offscreen); LEDGLOW_LOG the log level; LEDGLOW_SNAPSHOT a PNG written at exit and on "
+      "SIGUSR1; LEDGLOW_GLES=2 keeps a shader to OpenGL ES 2.0 (GLSL ES 3.00 shaders are then "
+      "refused), as on a Raspberry Pi 3 or older.");
 
   std::string mode;
   app.add_option("--mode", mode,
@@ -167,6 +164,16 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   if (!options.dialect.empty() && options.fragmentFile.empty()) {
     err << "ledglow: --dialect needs a fragment shader\n" << usageHint() << "\n";
     return 2;
+  }
+  const char* gles = std::getenv("LEDGLOW_GLES");
+  if (gles != nullptr && *gles != '\0' && std::string(gles) != "3") {
+    if (std::string(gles) != "2") {
+      err << "ledglow: LEDGLOW_GLES=" << gles
+          << " is not 2 (OpenGL ES 2.0 only) or 3 (OpenGL ES 3 where the display offers it)\n"
+          << usageHint() << "\n";
+      return 2;
+    }
+    options.onlyGLES2 = true;
   }
   const char* level = std::getenv("LEDGLOW_LOG");
   if (options.logLevel.empty() && level != nullptr && *level != '\0') {

@@ -10,7 +10,7 @@
 struct LedglowOptions {
   std::string fragmentFile;  // the user's shader; empty: the LED display
   std::string vertexFile;    // empty: a vertex shader that passes the rectangle through
-  std::string dialect;       // ledglow, shadertoy or glslviewer; empty: recognised from the source
+  std::string dialect;       // glslsandbox, shadertoy, glslviewer, ledglow; empty: from the source
   bool check = false;        // compile and link, report, exit: no display
   bool strict = false;       // a shader that fails at start ends the program with status 1
   bool mouse = false;        // the mouse uniforms follow the pointer
@@ -32,13 +32,14 @@ struct LedglowOptions {
   std::string connector;
   int rotation = 0;
   bool watch = false;                 // rebuild the shader when its files are saved
-  std::vector<std::string> textures;  // NAME=FILE: the picture FILE for the sampler NAME
-  std::string uniforms;  // a file, a FIFO or "-" (standard input) of name,v1[,v2..] lines
+  std::vector<std::string> textures;  // NAME=FILE[:settings] (TextureSpec)
+  std::string uniforms;    // a file, a FIFO or "-" (standard input) of name,v1[,v2..] lines
+  bool onlyGLES2 = false;  // LEDGLOW_GLES=2: no OpenGL ES 3 context for a shader
 
   bool playsUserShader() const { return !fragmentFile.empty(); }
 
-  // Parses the command line and LEDGLOW_LOG. --help and --version print to `out` and give 0; a
-  // mistake prints one line and a hint to `err` and gives 2; -1 means: run.
+  // Parses the command line, LEDGLOW_LOG and LEDGLOW_GLES. --help and --version print to `out` and
+  // give 0; a mistake prints one line and a hint to `err` and gives 2; -1 means: run.
   static int parse(int argc, const char* const* argv, LedglowOptions& options, std::ostream& out,
                    std::ostream& err);
 };

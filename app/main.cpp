@@ -10,6 +10,7 @@
 #include "ServiceNotifier.h"
 #include "ShaderCheck.h"
 #include "ShaderFile.h"
+#include "ShaderSource.h"
 #include "ShaderWatch.h"
 #include "UniformFeed.h"
 #include "UserShader.h"
@@ -32,26 +33,33 @@ ofLogLevel logLevelNamed(const std::string& name) {
   return OF_LOG_VERBOSE;
 }
 
-// Reads `file` (a path, or with `inDataFolder` a name in the data folder) into `shader`.
-bool readShaderFile(const std::string& file, bool inDataFolder, UserShader::File& shader) {
-  std::string error;
-  shader.name = file;
-  if (ShaderFile::read(inDataFolder ? ofToDataPath(file) : file, shader.text, error)) return true;
-  std::cerr << "ledglow: " << error << std::endl;
-  return false;
-}
-
-// The user's files (or for --check alone the LED display's), read before anything is opened: a
-// mistake there is a usage error.
+// The user's shader files (or for --check alone the LED display's), read with what they include
+// before anything is opened: a mistake there is a usage error, said in one line.
 std::unique_ptr<UserShader> readUserShader(const LedglowOptions& options) {
   const bool leds = !options.playsUserShader();
-  UserShader::File fragment, vertex;
-  if (!readShaderFile(leds ? "LEDs.frag" : options.fragmentFile, leds, fragment)) return nullptr;
+  auto read = [leds](const std::string& file, ShaderSource& source) {
+    std::string error, missing;
+    if (ShaderSource::read(leds ? ofToDataPath(file) : file, file, source, error, missing)) {
+      return true;
+    }
+    std::cerr << "ledglow: " << error << std::endl;
+    return false;
+  };
+  ShaderSource fragment, vertex;
+  if (!read(leds ? "LEDs.frag" : options.fragmentFile, fragment)) return nullptr;
   if ((leds || !options.vertexFile.empty()) &&
-      !readShaderFile(leds ? "LEDs.vert" : options.vertexFile, leds, vertex)) {
+      !read(leds ? "LEDs.vert" : options.vertexFile, vertex)) {
     return nullptr;
   }
-  auto shader = std::make_unique<UserShader>(fragment, vertex, options.dialect);
+  UserShader::DialectChoice choice{options.dialect, "--dialect"};
+  // The LED display's own shader keeps the LED display's dialect, wherever the copy is.
+  std::string ledText, error;
+  if (options.dialect.empty() &&
+      (leds || (ShaderFile::read(ofToDataPath("LEDs.frag"), ledText, error) &&
+                ShaderSource::fromText("", ledText).text() == fragment.text()))) {
+    choice = {"ledglow", "the LED display's own shader"};
+  }
+  auto shader = std::make_unique<UserShader>(std::move(fragment), std::move(vertex), choice);
   if (leds) shader->linkAfterAFailedCompile();
   return shader;
 }
@@ -109,13 +117,23 @@ int main(int argc, char** argv) {
   const int status = LedglowOptions::parse(argc, argv, options, std::cout, std::cerr);
   if (status >= 0) return status;
   std::unique_ptr<UserShader> userShader;
-  if (options.playsUserShader() || options.check) {
-    userShader = readUserShader(options);
-    if (!userShader) return 2;
-  }
   PlayerTextures textures;
   std::unique_ptr<UniformFeed> uniformFeed;
-  if (options.playsUserShader() && !openPlayerInputs(options, textures, uniformFeed)) return 2;
+  if (options.check) {
+    // Everything is read and checked; whatever fails, the answer is "failed".
+    ofSetLogLevel(options.logLevel.empty() ? OF_LOG_WARNING : logLevelNamed(options.logLevel));
+    userShader = readUserShader(options);
+    const std::string name = options.playsUserShader() ? options.fragmentFile : "LEDs.frag";
+    if (!userShader || !openPlayerInputs(options, textures, uniformFeed)) {
+      std::cerr << name << ": failed" << std::endl;
+      return 1;
+    }
+    return ShaderCheck::run(*userShader, textures, uniformFeed.get(), options.onlyGLES2);
+  }
+  if (options.playsUserShader()) {
+    userShader = readUserShader(options);
+    if (!userShader || !openPlayerInputs(options, textures, uniformFeed)) return 2;
+  }
   const ofLogLevel logLevel = logLevelNamed(options.logLevel);
   ofSetLogLevel(logLevel);
   // The player's rate lines (FrameWatch's) are what --fps asks for: the warning level shows them
@@ -123,25 +141,34 @@ int main(int argc, char** argv) {
   if (options.playsUserShader() && options.fps && logLevel == OF_LOG_WARNING) {
     ofSetLogLevel("ledglow", OF_LOG_NOTICE);
   }
-  if (options.check) return ShaderCheck::run(*userShader);
-
   ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
-  auto window = std::make_shared<ofAppEGLWindow>(displaySettings(options));
+  ofAppEGLWindow::Settings settings = displaySettings(options);
+  // The LED display keeps its OpenGL ES 2.0 context; a shader gets OpenGL ES 3 where there is one.
+  settings.preferGLES3 = options.playsUserShader() && !options.onlyGLES2;
+  auto window = std::make_shared<ofAppEGLWindow>(settings);
   ofSetupOpenGL(window, options.width, options.height,
                 options.fullscreen ? OF_FULLSCREEN : OF_WINDOW);
   if (const int layerStatus = statusFor(window->getLayerOutcome())) return layerStatus;
 
   // Before FrameWatch: the update listeners run in this order, and --frames ends the process in
   // its own.
-  ServiceNotifier serviceNotifier;
-  FrameWatch frameWatch(options.fps, options.frames);
+  ofFramesInFlight& frames = window->getFramesInFlight();
+  ServiceNotifier serviceNotifier(frames.completion());
+  FrameWatch frameWatch(frames, options.fps, options.frames);
   if (options.playsUserShader()) {
-    auto* player = new PlayerApp(std::move(*userShader), options.strict, options.mouse);
-    if (options.watch) {
-      player->watchFiles(std::make_unique<ShaderWatch>(options.fragmentFile, options.vertexFile));
+    const bool es300 = window->getContextClientVersion() >= 3;
+    if (window->getEglContext() != EGL_NO_CONTEXT) {
+      ofLogNotice("UserShader") << UserShader::describeContext(es300, options.onlyGLES2);
     }
+    std::unique_ptr<ShaderWatch> watch;
+    if (options.watch) {
+      watch = std::make_unique<ShaderWatch>(options.fragmentFile, options.vertexFile,
+                                            userShader->getFiles());
+    }
+    auto* player = new PlayerApp(std::move(*userShader), options.strict, options.mouse, es300);
+    if (watch) player->watchFiles(std::move(watch));
     player->useTextures(std::move(textures));
     player->feedUniforms(std::move(uniformFeed));
     ofRunApp(player);

@@ -100,9 +100,13 @@ struct LedProgram {
 // (the first one pays for compiling the shaders).
 struct RunClock {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point firstFrameStart = start;
   std::chrono::steady_clock::time_point loopStart = start;
 
   float shaderSeconds() const { return float(since(loopStart)); }
+  void frameBegins(int frame) {
+    if (frame == 0) firstFrameStart = std::chrono::steady_clock::now();
+  }
   void frameDone(int frame, BenchResult& result) {
     if (frame != 0) return;
     glFinish();
@@ -110,8 +114,9 @@ struct RunClock {
     loopStart = std::chrono::steady_clock::now();
   }
   BenchResult& finish(int frames, BenchResult& result) const {
-    glFinish();
+    glFinish();  // the frames counted are the frames completed
     result.framesPerSecond = (frames - 1) / since(loopStart);
+    result.wholeRunFramesPerSecond = frames / since(firstFrameStart);
     result.ok = true;
     return result;
   }
@@ -197,6 +202,7 @@ BenchResult runRawDirectLoop(const std::string& dataDir, const std::string& frag
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   for (int frame = 0; frame < frames; frame++) {
+    clock.frameBegins(frame);
     glViewport(0, 0, kWidth, kHeight);
     glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -8,7 +8,10 @@
 
 struct BenchResult {
   double secondsToFirstFrame = 0;
-  double framesPerSecond = 0;
+  double framesPerSecond = 0;  // from the second frame to the last one's completion
+  // Every frame, from the start of the first to the completion of the last: what the player's
+  // --frames N --fps reports as its last line.
+  double wholeRunFramesPerSecond = 0;
   bool ok = false;
 };
 

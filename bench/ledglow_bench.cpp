@@ -2,10 +2,11 @@
 // runtime, beside a hand-written EGL loop that does the same GL work (RawLedLoop). Both run
 // headless at 1280x720 on the same GL; the ratio shows what the runtime costs per frame.
 //   ledglow_bench raw|runtime|raw-direct [frames]   (default 300 frames)
-// prints one line: "<loop> <frames/s> <seconds to the first frame>". raw-direct draws the LED
-// shader straight to the screen, wrapped as the shader player compiles it: the yardstick for
-// the player (the shipped program, timed whole by scripts/run-benchmark.sh). One loop per
-// process, so that each starts from a fresh GL; the script alternates them and compares.
+// prints one line: "<loop> <frames/s> <seconds to the first frame> <frames/s of the whole run>".
+// Frames are counted once GL has finished them. raw-direct draws the LED shader straight to the
+// screen, wrapped as the shader player compiles it: the yardstick for the player (the shipped
+// program, whose --frames N --fps reports the same whole-run rate). One loop per process, so
+// that each starts from a fresh GL; scripts/run-benchmark.sh alternates them and compares.
 #include <GLES2/gl2.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "RawLedLoop.h"
 #include "ShaderDialect.h"
 #include "ShaderFile.h"
+#include "ShaderSource.h"
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
 #include "ofGLES2Renderer.h"
@@ -93,7 +95,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     result = runRawDirectLoop(
-        LEDGLOW_DATA_DIR, ShaderDialect::wrapFragment(ofShaderDialect::Ledglow, fragment).source,
+        LEDGLOW_DATA_DIR,
+        ShaderDialect::wrapFragment(ofShaderDialect::Ledglow,
+                                    ShaderSource::fromText("LEDs.frag", fragment), false)
+            .source,
         frames);
   } else {
     std::fprintf(stderr, "usage: ledglow_bench raw|runtime|raw-direct [frames]\n");
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "benchmark %s failed\n", loop.c_str());
     return 1;
   }
-  std::printf("%s %.2f %.3f\n", loop.c_str(), result.framesPerSecond, result.secondsToFirstFrame);
+  std::printf("%s %.2f %.3f %.2f\n", loop.c_str(), result.framesPerSecond,
+              result.secondsToFirstFrame, result.wholeRunFramesPerSecond);
   return 0;
 }

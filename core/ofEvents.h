@@ -18,6 +18,7 @@
 #include <Poco/Delegate.h>
 #include <Poco/FIFOStrategy.h>
 
+#include <cstddef>
 #include <string>
 
 #include "ofEventArgs.h"
@@ -28,6 +29,8 @@ template <class T>
 class ofListenerList : public Poco::FIFOStrategy<T, Poco::AbstractDelegate<T>> {
  public:
   using Delegate = Poco::AbstractDelegate<T>;
+
+  const auto& listeners() const { return this->_delegates; }
 
   // The registered delegate equal to `delegate`, taken out of the list; null when none is.
   Poco::SharedPtr<Delegate> take(const Delegate& delegate) {
@@ -47,6 +50,9 @@ class ofEvent
     : public Poco::AbstractEvent<T, ofListenerList<T>, Poco::AbstractDelegate<T>, Poco::FastMutex> {
  public:
   using Delegate = Poco::AbstractDelegate<T>;
+  using Base =
+      Poco::AbstractEvent<T, ofListenerList<T>, Poco::AbstractDelegate<T>, Poco::FastMutex>;
+  static constexpr size_t kListenersOnStack = 8;
 
   // Registering twice leaves one registration, at the end of the list. The one replaced is not
   // disabled: its listener is still registered, and a notification in flight may call it.
@@ -54,6 +60,30 @@ class ofEvent
     Poco::FastMutex::ScopedLock hold(this->_mutex);
     this->_strategy.take(delegate);
     this->_strategy.add(delegate);
+  }
+
+  // Calls the listeners registered now, outside the lock, so that a listener may add or remove
+  // listeners (a removed one that has not been called yet is not called). The core events fire
+  // every frame: the listeners are gathered on the stack, not in a copied list, so that a
+  // notification allocates nothing (unless more than kListenersOnStack listen).
+  void notify(const void* sender, T& args) {
+    constexpr size_t kTooManyForTheStack = kListenersOnStack + 1;
+    Poco::SharedPtr<Delegate> gathered[kListenersOnStack];
+    size_t count = 0;
+    {
+      Poco::FastMutex::ScopedLock hold(this->_mutex);
+      if (!this->_enabled) return;
+      const auto& registered = this->_strategy.listeners();
+      if (registered.size() > kListenersOnStack) count = kTooManyForTheStack;
+      for (size_t i = 0; count != kTooManyForTheStack && i < registered.size(); i++) {
+        gathered[count++] = registered[i];
+      }
+    }
+    if (count == kTooManyForTheStack) {
+      Base::notify(sender, args);
+      return;
+    }
+    for (size_t i = 0; i < count; i++) gathered[i]->notify(sender, args);
   }
 
   void removeListener(const Delegate& delegate) {

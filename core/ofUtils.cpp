@@ -58,6 +58,12 @@ uint64_t ofGetElapsedTimeMicros() { return ofGetSystemTimeMicros() - startTimeMi
 
 float ofGetElapsedTimef() { return ofMicrosToSecondsf(ofGetElapsedTimeMicros()); }
 
+double ofGetMonotonicSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
 void ofResetElapsedTimeCounter() {
   startTime = ofGetSystemTime();
   startTimeMicros = ofGetSystemTimeMicros();

@@ -26,6 +26,9 @@ int ofGetDay();
 int ofGetMonth();
 int ofGetYear();
 int ofGetWeekday();
+// Seconds of the monotonic clock, which neither jumps nor runs backwards: the clock frame
+// completions and a display's refreshes are timed with.
+double ofGetMonotonicSeconds();
 
 // The clock arithmetic on explicit readings, so that it can be checked at any instant
 // (for example past 32-bit boundaries).

@@ -65,8 +65,8 @@ void ofRetainGLName(ofGLNameCounts& counts, GLuint name) {
   if (name != 0) counts[name]++;
 }
 
-bool ofReleaseGLName(ofGLNameCounts& counts, GLuint name, const std::string& unknownModule,
-                     const std::string& unknownMessage, bool unknownIsError) {
+bool ofReleaseGLName(ofGLNameCounts& counts, GLuint name, const char* unknownModule,
+                     const char* unknownMessage, bool unknownIsError) {
   auto found = counts.find(name);
   if (found == counts.end()) {
     if (unknownIsError) {

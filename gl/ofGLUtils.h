@@ -32,9 +32,10 @@ typedef std::map<GLuint, int> ofGLNameCounts;
 void ofRetainGLName(ofGLNameCounts& counts, GLuint name);
 // Drops one holder of name and returns whether the GL object must be deleted now: its last
 // holder let go, or the table never knew it. The latter means some holder released twice; it is
-// logged under unknownModule as a warning (an error if unknownIsError).
-bool ofReleaseGLName(ofGLNameCounts& counts, GLuint name, const std::string& unknownModule,
-                     const std::string& unknownMessage, bool unknownIsError = false);
+// logged under unknownModule as a warning (an error if unknownIsError). C strings: a release
+// happens on every frame's shader copies and must not build strings.
+bool ofReleaseGLName(ofGLNameCounts& counts, GLuint name, const char* unknownModule,
+                     const char* unknownMessage, bool unknownIsError = false);
 
 // Forwarded to the GL renderer, if any.
 void ofEnableVertices();

@@ -4,7 +4,8 @@
 
 #include <GLES2/gl2.h>
 
-#include <deque>
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "ofGLUtils.h"
@@ -17,7 +18,11 @@ const std::size_t maxStyleHistory = 32;
 
 ofPtr<ofBaseRenderer> renderer;
 ofStyle currentStyle;
-std::deque<ofStyle> styleHistory;  // newest at the front
+// The pushed styles, in a ring that a push and a pop (every frame, around the cursor) go round
+// without allocating: the newest at `newestStyle`, the oldest overwritten once it is full.
+std::array<ofStyle, maxStyleHistory> styleHistory;
+std::size_t newestStyle = 0;
+std::size_t stylesPushed = 0;
 
 // The path behind the shape functions; its fill, stroke, winding and curve resolution follow
 // the style.
@@ -383,14 +388,16 @@ void ofSetStyle(ofStyle style) {
 }
 
 void ofPushStyle() {
-  styleHistory.push_front(currentStyle);
-  if (styleHistory.size() > maxStyleHistory) styleHistory.pop_back();
+  newestStyle = (newestStyle + 1) % maxStyleHistory;
+  styleHistory[newestStyle] = currentStyle;
+  stylesPushed = std::min(stylesPushed + 1, maxStyleHistory);
 }
 
 void ofPopStyle() {
-  if (styleHistory.empty()) return;
-  ofSetStyle(styleHistory.front());
-  styleHistory.pop_front();
+  if (stylesPushed == 0) return;
+  ofSetStyle(styleHistory[newestStyle]);
+  newestStyle = (newestStyle + maxStyleHistory - 1) % maxStyleHistory;
+  stylesPushed--;
 }
 
 void ofSetupGraphicDefaults() {

@@ -2,6 +2,8 @@
 // GLSL program. Every message goes to the logger under the module "OF".
 #include "ofShader.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -40,33 +42,36 @@ void forgetActiveProgram(GLuint program) {
   if (ofShader::prevActiveProgram == static_cast<GLint>(program)) ofShader::prevActiveProgram = 0;
 }
 
-// The compiler's report with its line numbers taken back to the user's file. GL numbers lines
+// The compiler's report with its line numbers taken back to the user's files. GL numbers lines
 // as "0:LINE(COLUMN): error: ..." (Mesa) or "ERROR: 0:LINE: ..." (most others); other lines
 // are kept as they are.
 std::string reportFromOrigin(const std::string& report, const ofShader::SourceOrigin& origin) {
   static const std::regex mesaLine("^\\s*\\d+:(\\d+)\\(\\d+\\): (.*)$");
   static const std::regex otherLine("^\\s*(ERROR|WARNING): \\d+:(\\d+): (.*)$");
+  const std::string mainFile = origin.files.empty() ? "" : origin.files.front();
   std::istringstream in(report);
   std::string mapped;
   for (std::string line; std::getline(in, line);) {
     std::smatch match;
-    int number = 0;
+    size_t number = 0;
     std::string message;
     if (std::regex_match(line, match, mesaLine)) {
-      number = std::stoi(match[1]);
+      number = std::strtoul(match[1].str().c_str(), nullptr, 10);
       message = match[2];
     } else if (std::regex_match(line, match, otherLine)) {
-      number = std::stoi(match[2]);
+      number = std::strtoul(match[2].str().c_str(), nullptr, 10);
       message = (match[1] == "ERROR" ? "error: " : "warning: ") + match[3].str();
     } else {
       mapped += line + "\n";
       continue;
     }
-    const int userLine = number - origin.firstLine + 1;
-    if (userLine >= 1 && userLine <= origin.lines) {
-      mapped += origin.file + ":" + std::to_string(userLine) + ": " + message + "\n";
+    ofShader::SourceOrigin::Line from;
+    if (number >= 1 && number <= origin.lines.size()) from = origin.lines[number - 1];
+    if (from.file >= 0 && static_cast<size_t>(from.file) < origin.files.size()) {
+      mapped += origin.files[static_cast<size_t>(from.file)] + ":" + std::to_string(from.number) +
+                ": " + message + "\n";
     } else {
-      mapped += origin.file + ": " + message + " (in the code generated around the file)\n";
+      mapped += mainFile + ": " + message + " (in the code generated around the file)\n";
     }
   }
   return mapped;
@@ -80,14 +85,16 @@ void addLines(std::string& reports, const std::string& report) {
 
 }  // namespace
 
+ofShader::SourceOrigin::SourceOrigin(const std::string& file, int firstLine, int count)
+    : files{file} {
+  lines.resize(static_cast<size_t>(std::max(0, firstLine - 1 + count)));
+  for (int i = 0; i < count; i++) lines[static_cast<size_t>(firstLine - 1 + i)] = {0, i + 1};
+}
+
 ofShader::ofShader() = default;
 
 ofShader::ofShader(const ofShader& other)
-    : program(other.program),
-      loaded(other.loaded),
-      shaders(other.shaders),
-      attributeLocations(other.attributeLocations),
-      uniformLocations(other.uniformLocations) {
+    : program(other.program), loaded(other.loaded), names(other.names) {
   retainNames();
 }
 
@@ -96,9 +103,7 @@ ofShader& ofShader::operator=(const ofShader& other) {
   releaseNames();
   program = other.program;
   loaded = other.loaded;
-  shaders = other.shaders;
-  attributeLocations = other.attributeLocations;
-  uniformLocations = other.uniformLocations;
+  names = other.names;
   retainNames();
   return *this;
 }
@@ -169,7 +174,7 @@ bool ofShader::setupShaderFromSource(GLenum type, const std::string& source) {
     return false;
   }
 
-  GLuint& recorded = shaders[type];
+  GLuint& recorded = ownNames().shaders[type];
   if (recorded != 0) releaseShader(recorded);
   recorded = shader;
   retainShader(shader);
@@ -184,6 +189,7 @@ void ofShader::checkAndCreateProgram() {
 }
 
 bool ofShader::linkProgram() {
+  const std::map<GLenum, GLuint>& shaders = recordedShaders();
   if (shaders.empty()) {
     ofLog(OF_LOG_ERROR, std::string("Trying to link GLSL program, but no shaders created yet"));
     return loaded;
@@ -252,20 +258,38 @@ void ofShader::unload() {
 
 void ofShader::retainNames() {
   retainProgram(program);
-  for (const auto& entry : shaders) retainShader(entry.second);
+  for (const auto& entry : recordedShaders()) retainShader(entry.second);
 }
 
 void ofShader::releaseNames() {
-  for (const auto& entry : shaders) {
+  for (const auto& entry : recordedShaders()) {
     if (entry.second != 0) releaseShader(entry.second);
   }
   if (program != 0) {
     releaseProgram();
     program = 0;
   }
-  attributeLocations.clear();
-  uniformLocations.clear();
-  shaders.clear();
+  names.reset();
+}
+
+const std::map<GLenum, GLuint>& ofShader::recordedShaders() const {
+  // Never destroyed: shaders with static lifetime release through this during the exit.
+  static const auto* none = new std::map<GLenum, GLuint>();
+  return names ? names->shaders : *none;
+}
+
+ofShader::Names& ofShader::ownNames() {
+  if (!names) {
+    names = std::make_shared<Names>();
+  } else if (names.use_count() > 1) {
+    names = std::make_shared<Names>(*names);
+  }
+  return *names;
+}
+
+ofShader::Names& ofShader::sharedNames() {
+  if (!names) names = std::make_shared<Names>();
+  return *names;
 }
 
 void ofShader::releaseShader(GLuint shader) {
@@ -293,6 +317,7 @@ void ofShader::releaseProgram() {
 size_t ofShader::countLivePrograms() { return getProgramIds().size(); }
 
 GLuint ofShader::getShader(GLenum type) const {
+  const std::map<GLenum, GLuint>& shaders = recordedShaders();
   auto found = shaders.find(type);
   return found == shaders.end() ? 0 : found->second;
 }
@@ -320,6 +345,7 @@ void ofShader::end() {
 }
 
 GLint ofShader::getUniformLocation(const char* name) {
+  LocationCache& uniformLocations = sharedNames().uniformLocations;
   auto found = uniformLocations.find(name);
   if (found != uniformLocations.end()) return found->second;
   const GLint location = glGetUniformLocation(program, name);
@@ -328,6 +354,7 @@ GLint ofShader::getUniformLocation(const char* name) {
 }
 
 GLint ofShader::getAttributeLocation(const char* name) {
+  LocationCache& attributeLocations = sharedNames().attributeLocations;
   auto found = attributeLocations.find(name);
   if (found != attributeLocations.end()) return found->second;
   const GLint location = glGetAttribLocation(program, name);

@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class ofMatrix4x4;
 
@@ -32,12 +34,20 @@ class ofShader {
   bool setupShaderFromFile(GLenum type, const std::string& filename);
   bool setupShaderFromSource(GLenum type, const std::string& source);
 
-  // Where a stage's source comes from, for its compile errors: the file the user edits, and the
-  // line of the source that holds the file's first line (the lines before it are generated).
+  // Where each line of a stage's source comes from, for its compile errors: the files the user
+  // edits (a shader and the files it includes) and, per line of the source, the file and its
+  // line there; the other lines are generated. Errors in generated lines are said to be around
+  // files[0].
   struct SourceOrigin {
-    std::string file;
-    int firstLine = 1;
-    int lines = 0;  // of the file
+    struct Line {
+      int file = -1;  // in files; -1: generated
+      int number = 0;
+    };
+    SourceOrigin() = default;
+    // One file whose `count` lines start at line `firstLine` of the source.
+    SourceOrigin(const std::string& file, int firstLine, int count);
+    std::vector<std::string> files;
+    std::vector<Line> lines;  // lines[i]: line i + 1 of the source
   };
   // As above, with the compiler's report naming the file and the lines as its editor counts
   // them: "show.frag:8: error: syntax error, ...".
@@ -143,7 +153,17 @@ class ofShader {
   bool loaded = false;
   const SourceOrigin* compiling = nullptr;  // the origin of the source being compiled, if given
   std::string failureReport;
-  std::map<GLenum, GLuint> shaders;
-  LocationCache attributeLocations;
-  LocationCache uniformLocations;
+  // The shader objects and the location caches of the program, shared by the copies that hold
+  // it: the renderer copies the shader it draws with at every begin(), and a copy must not
+  // allocate. A holder that records a new shader object takes a copy of its own first.
+  struct Names {
+    std::map<GLenum, GLuint> shaders;
+    LocationCache attributeLocations;
+    LocationCache uniformLocations;
+  };
+  const std::map<GLenum, GLuint>& recordedShaders() const;
+  Names& ownNames();
+  Names& sharedNames();
+
+  std::shared_ptr<Names> names;  // null: no shader objects recorded, nothing cached
 };

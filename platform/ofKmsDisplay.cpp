@@ -151,6 +151,9 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
     savedScreen.mode = savedCrtc->mode;
   }
   devicePath = path;
+  uint64_t monotonic = 0;
+  monotonicFlipTimes =
+      drmGetCap(fd.get(), DRM_CAP_TIMESTAMP_MONOTONIC, &monotonic) == 0 && monotonic != 0;
   return true;
 }
 
@@ -336,6 +339,7 @@ bool ofKmsDisplay::present() {
       return failed("drmModeSetCrtc failed", bo);
     }
     modeSet = true;
+    lastFlipShowsLastFrame = false;  // no event tells when a mode set reached the screen
     // From now on the screen is changed: put back even when the program dies of a signal.
     if (!emergency.registered()) emergency = ofEmergencyRestore(restoreInEmergency, &savedScreen);
     if (onScreen != nullptr) gbm_surface_release_buffer(surface.get(), onScreen);
@@ -345,19 +349,31 @@ bool ofKmsDisplay::present() {
       return failed("drmModePageFlip failed", bo);
     }
     flipPending = bo;
+    lastFlipShowsLastFrame = false;
     if (verticalSync) waitForFlip(flipTimeoutMillis);
   }
   framesPresented++;
   return true;
 }
 
-void ofKmsDisplay::onPageFlip(int, unsigned int, unsigned int, unsigned int, void* self) {
+void ofKmsDisplay::onPageFlip(int, unsigned int frame, unsigned int seconds,
+                              unsigned int microseconds, void* self) {
   auto* display = static_cast<ofKmsDisplay*>(self);
+  display->flipSeconds = seconds + microseconds * 1e-6;
+  display->flipRefresh = frame;
+  display->lastFlipShowsLastFrame = true;
   if (display->onScreen != nullptr) {
     gbm_surface_release_buffer(display->surface.get(), display->onScreen);
   }
   display->onScreen = display->flipPending;
   display->flipPending = nullptr;
+}
+
+bool ofKmsDisplay::lastFrameShown(double& seconds, int64_t& refresh) const {
+  if (!monotonicFlipTimes || !lastFlipShowsLastFrame) return false;
+  seconds = flipSeconds;
+  refresh = flipRefresh;
+  return true;
 }
 
 bool ofKmsDisplay::waitForFlip(int timeoutMillis) {

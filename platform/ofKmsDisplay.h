@@ -72,6 +72,10 @@ class ofKmsDisplay {
   void resume();
   void setVerticalSync(bool enabled) { verticalSync = enabled; }
   int getFramesPresented() const { return framesPresented; }
+  // Whether the frame presented last is on the screen; then when its flip happened (seconds of
+  // the monotonic clock) and the display's refresh count at that flip. Not known for the frame
+  // that set the mode, nor where the driver's event times are not monotonic.
+  bool lastFrameShown(double& seconds, int64_t& refresh) const;
 
   // What the screen shows now, read from the scanout buffer (RGB, top row first).
   bool readScanout(ofPixels& picture);
@@ -127,4 +131,10 @@ class ofKmsDisplay {
   bool verticalSync = true;
   bool presentFailureLogged = false;
   int framesPresented = 0;
+  // The last flip event: its time and the display's refresh count, and whether it showed the
+  // frame presented last.
+  bool monotonicFlipTimes = false;
+  double flipSeconds = 0;
+  int64_t flipRefresh = 0;
+  bool lastFlipShowsLastFrame = false;
 };

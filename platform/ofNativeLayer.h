@@ -13,6 +13,7 @@
 
 #include <EGL/egl.h>
 
+#include <cstdint>
 #include <string>
 
 #include "ofDispmanx.h"
@@ -33,6 +34,9 @@ struct ofNativeLayerRequest {
   int screenMode = 0;      // OF_WINDOW, OF_FULLSCREEN or OF_GAME_MODE
   bool exactMode = false;  // the size must be had exactly: a mode of the console display, within
                            // the off-screen display (else an error)
+  // With exactMode, the rate of the mode: the console display's mode of that rate, the pace of
+  // the off-screen display; 0: the best rate of that size, and frames as fast as they complete.
+  int refreshRate = 0;
   bool x11Wanted = false;  // the window's preference asks for X11 and DISPLAY is set
   bool named = false;      // this layer was asked for by name: no reason to pass it over
 };
@@ -47,7 +51,6 @@ struct ofKmsRequest {
   std::string dri = "/dev/dri";  // where it looks for cards
   std::string device;            // this card only
   std::string connector;         // this connector only ("HDMI-A-1")
-  int refreshRate = 0;           // with exactMode, the mode's rate; 0: the best of that size
 };
 
 // Why a layer was not made: `why` for the log line naming the layer taken (empty: not worth a
@@ -104,6 +107,9 @@ class ofNativeLayer {
   virtual bool swapAndPresent(EGLDisplay display, EGLSurface surface) {
     return swap(display, surface);
   }
+  // Whether the frame presented last has reached the screen, for a display that tells: when
+  // (seconds of the monotonic clock) and the display's refresh count then.
+  virtual bool lastFrameShown(double& /*seconds*/, int64_t& /*refresh*/) const { return false; }
   // The layer is the console's screen: the virtual terminal it runs from is taken while it runs.
   virtual bool showsOnConsole() const { return false; }
   // The screen given up to another terminal (no frame reaches it, another program may take the

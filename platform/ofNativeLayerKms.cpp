@@ -9,7 +9,7 @@ std::unique_ptr<ofNativeLayer> ofNativeLayerKms::create(const ofNativeLayerReque
   choice.device = console.device;
   choice.connector = console.connector;
   choice.exactMode = request.exactMode;
-  choice.refreshRate = console.refreshRate;
+  choice.refreshRate = request.refreshRate;
   choice.preferred = request.screenMode != OF_WINDOW;
   auto layer = std::make_unique<ofNativeLayerKms>();
   if (!layer->kms.open(request.width, request.height, console.dri, choice)) {

@@ -30,6 +30,9 @@ class ofNativeLayerKms : public ofNativeLayer {
   bool swapAndPresent(EGLDisplay display, EGLSurface surface) override {
     return swap(display, surface) && kms.present();
   }
+  bool lastFrameShown(double& seconds, int64_t& refresh) const override {
+    return kms.lastFrameShown(seconds, refresh);
+  }
   bool showsOnConsole() const override { return true; }
   void suspend() override { kms.suspend(); }
   void resume() override { kms.resume(); }

@@ -1,6 +1,14 @@
 #include "ofNativeLayerOffscreen.h"
 
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "ofUtils.h"
 
 #include "ofVideoCoreStandIn.h"
 
@@ -39,6 +47,8 @@ std::unique_ptr<ofNativeLayer> ofNativeLayerOffscreen::create(const ofNativeLaye
     refusal.failed = true;
     return nullptr;
   }
+  if (request.exactMode && request.refreshRate > 0)
+    layer->refreshPeriod = 1.0 / request.refreshRate;
   return layer;
 }
 
@@ -67,4 +77,29 @@ EGLSurface ofNativeLayerOffscreen::createSurface(EGLDisplay display, EGLConfig c
   const ofDispmanxWindow& window = element.getWindow();
   const EGLint attributes[] = {EGL_WIDTH, window.width, EGL_HEIGHT, window.height, EGL_NONE};
   return eglCreatePbufferSurface(display, config, attributes);
+}
+
+bool ofNativeLayerOffscreen::swapAndPresent(EGLDisplay display, EGLSurface surface) {
+  if (!swap(display, surface)) return false;
+  if (refreshPeriod == 0) return true;
+  glFinish();  // a display shows only a frame that is done
+  const double now = ofGetMonotonicSeconds();
+  if (firstRefresh < 0) firstRefresh = now;
+  const auto refreshAfterNow =
+      static_cast<int64_t>(std::ceil((now - firstRefresh) / refreshPeriod));
+  shownRefresh = std::max(shownRefresh + 1, refreshAfterNow);
+  const double shownAt = firstRefresh + shownRefresh * refreshPeriod;
+  timespec until;
+  until.tv_sec = static_cast<time_t>(shownAt);
+  until.tv_nsec = static_cast<long>((shownAt - until.tv_sec) * 1e9);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+  return true;
+}
+
+bool ofNativeLayerOffscreen::lastFrameShown(double& seconds, int64_t& refresh) const {
+  if (shownRefresh < 0) return false;
+  seconds = firstRefresh + shownRefresh * refreshPeriod;
+  refresh = shownRefresh;
+  return true;
 }

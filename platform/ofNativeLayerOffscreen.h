@@ -3,6 +3,9 @@
 // rules as on a Pi, and gives EGL a pbuffer of the element's size on Mesa's surfaceless
 // platform: the whole program runs with real GL on a machine with no display at all.
 // What it shows is read back from GL (see ofScreenSnapshot).
+// With a refresh rate asked for (--mode WxH@Hz) it presents as a display of that rate would: a
+// frame is shown at the first refresh after its GL work is done, and the loop waits for it;
+// without one, frames go as fast as they complete.
 #pragma once
 
 #include <memory>
@@ -24,7 +27,14 @@ class ofNativeLayerOffscreen : public ofNativeLayer {
   EGLint surfaceType(EGLint requested) const override;
   EGLSurface createSurface(EGLDisplay display, EGLConfig config) override;
 
+  bool swapAndPresent(EGLDisplay display, EGLSurface surface) override;
+  bool lastFrameShown(double& seconds, int64_t& refresh) const override;
+
  private:
   ofNativeLayerOffscreen();
   ofDispmanxLayer element;
+  // The refreshes of a paced display: every `refreshPeriod` seconds from `firstRefresh`.
+  double refreshPeriod = 0;  // 0: not paced
+  double firstRefresh = -1;  // set by the first frame
+  int64_t shownRefresh = -1;
 };

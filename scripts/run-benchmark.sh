@@ -3,9 +3,11 @@
 # of its own, alternating for a number of rounds (the best round of each counts):
 # - the LED application on the runtime with a hand-written EGL loop doing the same GL work
 #   (frames per second from the second frame);
-# - the shipped program playing the LED shader (`ledglow data/LEDs.frag --frames N`) with a
-#   hand-written loop drawing the same shader straight to the screen (frames per second over
-#   the whole process, start-up included, as a user's run would see it).
+# - the shipped program playing the LED shader (`ledglow data/LEDs.frag --frames N --fps`) with
+#   a hand-written loop drawing the same shader straight to the screen (frames per second from
+#   the start of the first frame to the completion of the last, as the player's last --fps line
+#   reports it).
+# Every figure counts frames whose GL work has completed.
 #   scripts/run-benchmark.sh [frames] [rounds]   (default 300 frames, 3 rounds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,25 +32,25 @@ echo "$results" | awk -v frames="$frames" -v rounds="$rounds" '
            best["runtime"] / best["raw"], rounds, frames
   }'
 
-# Whole processes, timed from outside: frames divided by the wall time of the run.
-seconds() { date +%s.%N; }
+# The player against the hand-written loop drawing the same shader to the screen: every frame,
+# from the start of the first to the completion of the last, as --frames N --fps reports it.
 player=$(for ((round = 0; round < rounds; round++)); do
   for loop in raw-direct player; do
-    start=$(seconds)
     if [[ $loop == player ]]; then
-      LEDGLOW_DISPLAY=offscreen out/build-bench/bin/ledglow data/LEDs.frag --frames "$frames" \
-        --log-level error >/dev/null 2>&1
+      LEDGLOW_DISPLAY=offscreen out/build-bench/bin/ledglow data/LEDs.frag --dialect ledglow \
+        --frames "$frames" --fps --log-level notice 2>/dev/null |
+        sed -n "s/^.*Rendered $frames frames in [0-9.]* s (\([0-9.]*\) fps)$/player \1/p"
     else
-      env -u DISPLAY out/build-bench/bench/ledglow_bench raw-direct "$frames" >/dev/null 2>&1
+      env -u DISPLAY out/build-bench/bench/ledglow_bench raw-direct "$frames" 2>/dev/null |
+        awk '{ print $1, $4 }'
     fi
-    echo "$loop $(awk -v f="$frames" -v a="$start" -v b="$(seconds)" 'BEGIN { print f / (b - a) }')"
   done
 done)
 echo
 echo "$player" | awk -v frames="$frames" -v rounds="$rounds" '
   $2 > best[$1] { best[$1] = $2 }
   END {
-    printf "%-32s %10s\n", "1280x720 headless, whole run", "frames/s"
+    printf "%-32s %10s\n", "1280x720 headless, every frame", "frames/s"
     printf "%-32s %10.2f\n", "hand-written loop, to the screen", best["raw-direct"]
     printf "%-32s %10.2f\n", "ledglow data/LEDs.frag --frames", best["player"]
     printf "ratio player / hand-written: %.3f (best of %d rounds of %d frames)\n",

@@ -1,5 +1,6 @@
 #include "ofAppEGLWindow.h"
 
+#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -115,11 +116,11 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   request.common.height = h;
   request.common.screenMode = screenMode;
   request.common.exactMode = settings.exactMode;
+  request.common.refreshRate = settings.refreshRate;
   request.videoCore.opacity = settings.windowOpacity;
   request.kms.dri = displayDeviceFolder;
   request.kms.device = settings.device;
   request.kms.connector = settings.connector;
-  request.kms.refreshRate = settings.refreshRate;
 
   ofNativeLayers::Choice choice =
       ofNativeLayers::choose(settings.displayLayer, request,
@@ -179,13 +180,22 @@ bool ofAppEGLWindow::setupEGL(ofNativeLayer& candidate) {
   }
 
   const EGLint surfaceType = candidate.surfaceType(settings.surfaceType);
-  configAttributes = {EGL_RED_SIZE,     settings.redSize,  EGL_GREEN_SIZE,      settings.greenSize,
-                      EGL_BLUE_SIZE,    settings.blueSize, EGL_ALPHA_SIZE,      settings.alphaSize,
-                      EGL_SURFACE_TYPE, surfaceType,       EGL_RENDERABLE_TYPE, renderableType,
-                      EGL_NONE};
+  const auto attributesFor = [&](EGLint renderable) {
+    return std::vector<EGLint>{
+        EGL_RED_SIZE,     settings.redSize,  EGL_GREEN_SIZE,      settings.greenSize,
+        EGL_BLUE_SIZE,    settings.blueSize, EGL_ALPHA_SIZE,      settings.alphaSize,
+        EGL_SURFACE_TYPE, surfaceType,       EGL_RENDERABLE_TYPE, renderable,
+        EGL_NONE};
+  };
+  configAttributes = attributesFor(renderableType);
   contextClientVersion = clientVersion;
-
-  if (!egl->chooseConfig(configAttributes.data())) {
+  // OpenGL ES 3 where asked for and offered: a configuration that renders both versions.
+  const std::vector<EGLint> es3Attributes =
+      attributesFor(EGL_OPENGL_ES2_BIT | EGL_OPENGL_ES3_BIT_KHR);
+  if (clientVersion == 2 && settings.preferGLES3 && egl->chooseConfig(es3Attributes.data())) {
+    configAttributes = es3Attributes;
+    contextClientVersion = 3;
+  } else if (!egl->chooseConfig(configAttributes.data())) {
     ofLogError(module) << "eglChooseConfig found no configuration matching the settings";
     return fail();
   }
@@ -194,7 +204,9 @@ bool ofAppEGLWindow::setupEGL(ofNativeLayer& candidate) {
                        << eglGetError();
     return fail();
   }
-  if (!egl->createContext(clientVersion)) {
+  const bool es3 = contextClientVersion == 3 && egl->createContext(3);
+  if (!es3) contextClientVersion = clientVersion;
+  if (!es3 && !egl->createContext(clientVersion)) {
     ofLogError(module) << "eglCreateContext failed, EGL error 0x" << std::hex << eglGetError();
     return fail();
   }
@@ -237,6 +249,7 @@ bool ofAppEGLWindow::setupEGL(ofNativeLayer& candidate) {
   ofLogNotice(module) << "GL_VENDOR   = " << glString(GL_VENDOR);
   ofLogNotice(module) << "-------------";
 
+  framesInFlight.begin(eglDisplay);
   ofScreenSnapshot::enable();
   return true;
 }
@@ -249,6 +262,7 @@ void ofAppEGLWindow::destroyEGL() {
 }
 
 void ofAppEGLWindow::releaseLayer() {
+  framesInFlight.release();
   egl.reset();
   layer.reset();
   terminal.close();

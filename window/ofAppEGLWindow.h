@@ -22,6 +22,7 @@
 #include "ofColor.h"
 #include "ofEglContext.h"
 #include "ofEventArgs.h"
+#include "ofFramesInFlight.h"
 #include "ofImage.h"
 #include "ofNativeLayer.h"
 #include "ofNativeLayers.h"
@@ -67,6 +68,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
     // The picture turned clockwise on the screen by 0, 90, 180 or 270 degrees: the application
     // draws at the turned size (portrait on a landscape screen for 90 and 270).
     int rotation = 0;
+    // With the GLES2 renderer: an OpenGL ES 3 context (which runs GLSL ES 3.00 shaders too)
+    // when the display offers one, else the OpenGL ES 2.0 one; getContextClientVersion() says.
+    bool preferGLES3 = false;
   };
 
   ofAppEGLWindow();
@@ -129,6 +133,9 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   // hardware that is there, and cannot be used stops the set-up: the caller decides what follows
   // (the program ends with an exit status).
   ofNativeLayers::Outcome getLayerOutcome() const { return layerOutcome; }
+  // The frames presented and those whose GL work has completed (on a display that says so:
+  // that reached the screen), for frame rates that count only real frames.
+  ofFramesInFlight& getFramesInFlight() { return framesInFlight; }
   // The EGL_NONE-terminated configuration request and context version of the last set-up.
   const std::vector<EGLint>& getConfigAttributes() const { return configAttributes; }
   EGLint getContextClientVersion() const { return contextClientVersion; }
@@ -254,5 +261,6 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   std::atomic<int> requestedTerminal{0};  // Ctrl+Alt+Fn on the evdev keyboard, for the main thread
   std::unique_ptr<ofNativeLayer> layer;
   std::unique_ptr<ofEglContext> egl;
-  ofRotatedFrame rotatedFrame;  // used only when the screen is turned
+  ofFramesInFlight framesInFlight;  // fences on `egl`'s display, released before it
+  ofRotatedFrame rotatedFrame;      // used only when the screen is turned
 };

@@ -126,6 +126,10 @@ void ofAppEGLWindow::display() {
 
   // A frame that could not be shown is said once by the layer; the loop goes on.
   if (egl) egl->swapAndPresent();
+  framesInFlight.framePresented();  // at most this frame and the next are left in flight
+  double shownAt = 0;
+  int64_t refresh = 0;
+  if (layer && layer->lastFrameShown(shownAt, refresh)) framesInFlight.frameShown(shownAt, refresh);
   writeSnapshotIfRequested(false);
   frameNum++;
   postDisplay();

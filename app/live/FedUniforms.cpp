@@ -88,7 +88,8 @@ void FedUniforms::check(Fed& fed) {
   if (fed.told) return;
   fed.told = true;
   if (DialectUniforms::feeds(dialect, name)) {
-    ofLogError("FedUniforms") << "uniforms: " << name << " is set by ledglow every frame; not set";
+    ofLogError("FedUniforms") << "uniforms: " << name << " is set every frame by the "
+                              << ShaderDialect::name(dialect) << " dialect; not set";
   } else if (fed.type == 0) {
     ofLogWarning("FedUniforms") << "uniforms: " << shaderName << " does not use a uniform " << name
                                 << "; its value is kept for a later version";
@@ -122,4 +123,13 @@ void FedUniforms::feed() const {
         break;
     }
   }
+}
+
+bool FedUniforms::anyRefused() const {
+  for (const Fed& fed : values) {
+    if (!fed.usable && (fed.type != 0 || DialectUniforms::feeds(dialect, fed.value.name))) {
+      return true;
+    }
+  }
+  return toldTooMany;
 }

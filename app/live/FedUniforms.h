@@ -25,6 +25,9 @@ class FedUniforms {
   void take(const std::vector<UniformLine::Value>& values);
   // Sets every usable value; the program must be in use.
   void feed() const;
+  // Whether a value was refused for the program in use: one of another type or size, or one its
+  // dialect sets (a name the program does not use is not refused: a later version may).
+  bool anyRefused() const;
 
  private:
   struct Fed {

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "ShaderFile.h"
 #include "ofLog.h"
 
 namespace {
@@ -36,16 +35,12 @@ std::string nameIn(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool isGone(const std::string& path) {
-  struct stat info = {};
-  return stat(path.c_str(), &info) != 0 && errno == ENOENT;
-}
-
 }  // namespace
 
-ShaderWatch::ShaderWatch(const std::string& fragmentFile, const std::string& vertexFile) {
-  for (const std::string& path : {fragmentFile, vertexFile}) {
-    if (path.empty()) continue;
+ShaderWatch::ShaderWatch(const std::string& fragmentFile, const std::string& vertexFile,
+                         const std::vector<std::string>& watched)
+    : fragmentFile(fragmentFile), vertexFile(vertexFile) {
+  for (const std::string& path : watched) {
     WatchedFile file;
     file.path = path;
     file.folder = folderOf(path);
@@ -98,7 +93,7 @@ bool ShaderWatch::take(Version& version) {
 
 void ShaderWatch::run(ReaderThread& self) {
   std::vector<char> buffer(64 * 1024);
-  std::vector<bool> saved(files.size());
+  std::vector<bool> saved;
   for (;;) {
     if (self.waitFor(inotify.get(), -1) != ReaderThread::Readable) return;
     saved.assign(files.size(), false);
@@ -111,23 +106,26 @@ void ShaderWatch::run(ReaderThread& self) {
       readEvents(buffer, saved);
       if (std::chrono::steady_clock::now() >= latest) break;
     }
-    bool any = false;
+    std::vector<std::string> changed;
     for (size_t i = 0; i < files.size(); i++) {
-      if (saved[i]) watchFile(files[i]);
-      any = any || saved[i];
+      if (!saved[i]) continue;
+      watchFile(files[i]);
+      changed.push_back(files[i].path);
     }
-    if (any) {
+    if (!changed.empty()) {
       {
         // A version the frame loop has not taken yet is replaced: its files count as saved.
         std::lock_guard<std::mutex> hold(mutex);
-        for (size_t i = 0; hasPending && i < files.size(); i++) {
-          saved[i] = saved[i] || pendingSaved[i];
+        for (size_t i = 0; hasPending && i < pendingChanged.size(); i++) {
+          if (std::find(changed.begin(), changed.end(), pendingChanged[i]) == changed.end()) {
+            changed.push_back(pendingChanged[i]);
+          }
         }
       }
-      Version version = readVersion(saved);  // outside the lock: take() never waits for a read
+      Version version = readVersion(changed);  // outside the lock: take() never waits for a read
       std::lock_guard<std::mutex> hold(mutex);
       pending = std::move(version);
-      pendingSaved = saved;
+      pendingChanged = std::move(changed);
       hasPending.store(true, std::memory_order_release);
     }
     if (std::none_of(files.begin(), files.end(),
@@ -165,15 +163,58 @@ void ShaderWatch::readEvents(std::vector<char>& buffer, std::vector<bool>& saved
   }
 }
 
-ShaderWatch::Version ShaderWatch::readVersion(const std::vector<bool>& saved) const {
-  Version version;
-  for (size_t i = 0; i < files.size(); i++) {
-    const WatchedFile& file = files[i];
-    if (saved[i]) version.changed += (version.changed.empty() ? "" : ", ") + file.path;
-    UserShader::File& read = i == 0 ? version.fragment : version.vertex;
-    read.name = file.path;
-    if (!version.error.empty()) continue;
-    if (!ShaderFile::read(file.path, read.text, version.error)) version.gone = isGone(file.path);
+void ShaderWatch::follow(const std::vector<std::string>& paths) {
+  std::vector<WatchedFile> followed;
+  for (const std::string& path : paths) {
+    auto known = std::find_if(files.begin(), files.end(),
+                              [&](const WatchedFile& file) { return file.path == path; });
+    if (known != files.end()) {
+      followed.push_back(*known);
+      continue;
+    }
+    WatchedFile file;
+    file.path = path;
+    file.folder = folderOf(path);
+    file.name = nameIn(path);
+    file.folderWatch = inotify_add_watch(inotify.get(), file.folder.c_str(), kFolderEvents);
+    if (file.folderWatch < 0) {
+      ofLogError("ShaderWatch") << "--watch: cannot watch the folder " << file.folder << ": "
+                                << std::strerror(errno) << "; " << path << " is not watched";
+      continue;
+    }
+    watchFile(file);
+    ofLogNotice("ShaderWatch") << "watching " << path << " for saves";
+    followed.push_back(file);
   }
+  // A file no longer included is no longer read; its folder's watch may serve others and stays.
+  for (const WatchedFile& file : files) {
+    const bool kept = std::any_of(followed.begin(), followed.end(), [&](const WatchedFile& other) {
+      return other.fileWatch == file.fileWatch;
+    });
+    if (!kept && file.fileWatch >= 0) inotify_rm_watch(inotify.get(), file.fileWatch);
+  }
+  files = std::move(followed);
+}
+
+ShaderWatch::Version ShaderWatch::readVersion(const std::vector<std::string>& changed) {
+  Version version;
+  for (const std::string& path : changed) {
+    version.changed += (version.changed.empty() ? "" : ", ") + path;
+  }
+  std::string missing;
+  bool read =
+      ShaderSource::read(fragmentFile, fragmentFile, version.fragment, version.error, missing);
+  if (read && !vertexFile.empty()) {
+    read = ShaderSource::read(vertexFile, vertexFile, version.vertex, version.error, missing);
+  }
+  if (!read) {
+    // A file it had that is not there now is mid-save; one it never had is a mistake.
+    version.gone = std::any_of(files.begin(), files.end(),
+                               [&](const WatchedFile& file) { return file.path == missing; });
+    return version;
+  }
+  std::vector<std::string> paths = version.fragment.files;
+  paths.insert(paths.end(), version.vertex.files.begin(), version.vertex.files.end());
+  follow(paths);
   return version;
 }

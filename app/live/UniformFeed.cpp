@@ -74,28 +74,60 @@ void UniformFeed::run(ReaderThread& self) {
       ofLogNotice("UniformFeed") << "uniforms: end of " << sourceName << "; the values given stay";
       break;
     }
-    for (ssize_t i = 0; i < got; i++) {
-      const char c = chunk[i];
-      if (c == '\n') {
-        if (!dropping) takeLine(line.data(), line.size());
-        line.clear();
-        dropping = false;
-      } else if (dropping) {
-        continue;
-      } else if (line.size() < UniformLine::kMaxLineBytes) {
-        line.push_back(c);
-      } else {
-        dropping = true;
-        if (showsNextRejection()) {
-          reject(UniformLine::quote(line.data(), UniformLine::kMaxQuoted) + "...",
-                 "longer than " + std::to_string(UniformLine::kMaxLineBytes) +
-                     " bytes; dropped up to its newline");
-        }
-        line.clear();
-      }
-    }
+    takeBytes(chunk, static_cast<size_t>(got), line, dropping);
   }
   reportQuietRejections();
+}
+
+void UniformFeed::takeBytes(const char* bytes, size_t count, std::string& line, bool& dropping) {
+  for (size_t i = 0; i < count; i++) {
+    const char c = bytes[i];
+    if (c == '\n') {
+      if (!dropping) takeLine(line.data(), line.size());
+      line.clear();
+      dropping = false;
+    } else if (dropping) {
+      continue;
+    } else if (line.size() < UniformLine::kMaxLineBytes) {
+      line.push_back(c);
+    } else {
+      dropping = true;
+      if (showsNextRejection()) {
+        reject(UniformLine::quote(line.data(), UniformLine::kMaxQuoted) + "...",
+               "longer than " + std::to_string(UniformLine::kMaxLineBytes) +
+                   " bytes; dropped up to its newline");
+      }
+      line.clear();
+    }
+  }
+}
+
+bool UniformFeed::readAll(std::vector<UniformLine::Value>& values) {
+  struct stat info = {};
+  if (fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    ofLogNotice("UniformFeed") << "uniforms: " << sourceName
+                               << " is not a file; its values come while the program runs and "
+                                  "are not checked";
+    return true;
+  }
+  char chunk[16 * 1024];
+  std::string line;
+  bool dropping = false;
+  for (;;) {
+    const ssize_t got = read(input.get(), chunk, sizeof(chunk));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ofLogError("UniformFeed") << "uniforms: reading " << sourceName << ": "
+                                << std::strerror(errno);
+      return false;
+    }
+    if (got == 0) break;
+    takeBytes(chunk, static_cast<size_t>(got), line, dropping);
+  }
+  if (!dropping) takeLine(line.data(), line.size());
+  reportQuietRejections();
+  take(values);
+  return rejections == 0;
 }
 
 void UniformFeed::takeLine(const char* line, size_t length) {
@@ -135,10 +167,12 @@ void UniformFeed::takeLine(const char* line, size_t length) {
 bool UniformFeed::showsNextRejection() {
   if (rejectedInARow < kShownInARow) return true;
   quietRejections++;
+  rejections++;
   return false;
 }
 
 void UniformFeed::reject(const std::string& quoted, const char* why) {
+  rejections++;
   ofLogError("UniformFeed") << "uniforms: " << quoted << " rejected: " << why;
   if (++rejectedInARow == kShownInARow) {
     ofLogError("UniformFeed") << "uniforms: " << kShownInARow

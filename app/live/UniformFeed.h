@@ -33,6 +33,10 @@ class UniformFeed {
   bool open(const std::string& source, std::string& error);
   // Starts the reader; false (logged) when no thread can be had.
   bool start();
+  // Instead of start(), for --check: reads a regular file (standard input too, when it is one) to
+  // its end on the calling thread, into `values`; false when a line was refused. A FIFO, a pipe
+  // or a terminal is not read (said in a notice): its values come while the program runs.
+  bool readAll(std::vector<UniformLine::Value>& values);
 
   // Main thread: swaps the values that came since the last call into `values` (emptied first;
   // give it a capacity of kMaxNames and nothing is allocated). One atomic load when none came.
@@ -43,6 +47,8 @@ class UniformFeed {
 
  private:
   void run(ReaderThread& thread);
+  // The bytes read, into lines; `line` holds the one begun, `dropping` says it is too long.
+  void takeBytes(const char* bytes, size_t count, std::string& line, bool& dropping);
   void takeLine(const char* line, size_t length);
   void reject(const std::string& quoted, const char* why);
   void reject(const std::string& quoted, const std::string& why) { reject(quoted, why.c_str()); }
@@ -53,6 +59,7 @@ class UniformFeed {
   ofUniqueFd input;
   int rejectedInARow = 0;
   long quietRejections = 0;
+  long rejections = 0;  // in all
   std::mutex mutex;
   std::vector<UniformLine::Value> pending;  // under mutex, one per name
   std::atomic<bool> hasPending{false};

@@ -11,8 +11,11 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 
-PlayerApp::PlayerApp(UserShader userShader, bool strict, bool followMouse)
-    : userShader(std::move(userShader)), strict(strict), followMouse(followMouse) {
+PlayerApp::PlayerApp(UserShader userShader, bool strict, bool followMouse, bool es300Context)
+    : userShader(std::move(userShader)),
+      strict(strict),
+      followMouse(followMouse),
+      es300Context(es300Context) {
   arrived.reserve(UniformFeed::kMaxNames);
 }
 
@@ -27,21 +30,28 @@ void PlayerApp::feedUniforms(std::unique_ptr<UniformFeed> uniformFeed) {
 }
 
 void PlayerApp::setup() {
-  linked = userShader.build(shader);
+  ofShader shader;
+  std::string failure;
+  linked = userShader.build(shader, es300Context, failure);
   if (!linked && strict) {
     ofLogError("PlayerApp") << userShader.getFragmentName()
                             << ": the shader failed; ending the program (--strict)";
     ofExit(1);
   }
-  textures.upload(userShader.getDialect());
-  if (linked) useProgram();
+  textures.upload(userShader.getDialect(), es300Context);
+  if (linked) {
+    useProgram(shader);
+  } else {
+    pass.use(shader, userShader.getDialect(), textures.firstFreeUnit(),
+             userShader.getFragmentName());
+  }
   // The arrow belongs to a pointer that reaches the shader; otherwise the picture is all there is.
   if (!followMouse) ofHideCursor();
   useBlending();
   if (watch) {
     if (!linked) {
-      band.show(userShader.getFragmentName() + ": does not build; save a fixed version",
-                shader.getFailureReport(), ofGetWidth());
+      band.show(userShader.getFragmentName() + ": does not build; save a fixed version", failure,
+                ofGetWidth());
     }
     if (watch->start()) {
       logLivePrograms();
@@ -62,12 +72,10 @@ void PlayerApp::draw() {
   if (linked) {
     DialectUniforms::Frame frame;
     fillFrame(frame);
-    shader.begin();
-    uniforms.feed(frame);
+    pass.begin(frame);
     textures.bind();
     fedUniforms.feed();
-    ofRect(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height));
-    shader.end();
+    pass.end(frame);
   }
   band.draw(static_cast<float>(ofGetWidth()));
 }
@@ -78,13 +86,14 @@ void PlayerApp::exit() {
   feed.reset();
 }
 
-void PlayerApp::useProgram() {
+void PlayerApp::useProgram(const ofShader& shader) {
   const GLuint program = shader.getProgram();
   const ofShaderDialect dialect = userShader.getDialect();
-  uniforms.locate(program, dialect);
-  textures.upload(dialect);  // again only when the new version's dialect wants them turned
-  textures.locate(program, userShader.getFragmentName());
-  fedUniforms.locate(program, userShader.getFragmentName(), dialect);
+  const std::string& name = userShader.getFragmentName();
+  pass.use(shader, dialect, textures.firstFreeUnit(), name);
+  textures.upload(dialect, es300Context);  // again only when the new dialect samples them anew
+  textures.locate(program, name);
+  fedUniforms.locate(program, name, dialect);
 }
 
 // ledglow's shaders, like the LED display, are drawn over the background with their alpha;
@@ -115,7 +124,6 @@ void PlayerApp::takeNewVersion() {
   if (buildAndSwap(userShader.withFiles(std::move(version.fragment), std::move(version.vertex)),
                    report)) {
     linked = true;
-    useProgram();
     useBlending();
     band.clear();
     ofLogNotice("PlayerApp") << "reloaded " << version.changed;
@@ -130,12 +138,9 @@ void PlayerApp::takeNewVersion() {
 // whichever is left over is released here.
 bool PlayerApp::buildAndSwap(UserShader saved, std::string& report) {
   ofShader candidate;
-  if (!saved.build(candidate)) {
-    report = candidate.getFailureReport();
-    return false;
-  }
-  shader = candidate;
+  if (!saved.build(candidate, es300Context, report)) return false;
   userShader = std::move(saved);
+  useProgram(candidate);
   return true;
 }
 
@@ -164,6 +169,10 @@ void PlayerApp::fillFrame(DialectUniforms::Frame& frame) const {
 }
 
 void PlayerApp::pointerFor(DialectUniforms::Frame& frame) const {
+  // GLSL sandbox starts with the pointer in the middle, where it stays without --mouse.
+  if (userShader.getDialect() == ofShaderDialect::GlslSandbox) {
+    frame.mouse[0] = frame.mouse[1] = 0.5;
+  }
   if (!followMouse) return;
   const double height = frame.height;
   switch (userShader.getDialect()) {
@@ -174,6 +183,11 @@ void PlayerApp::pointerFor(DialectUniforms::Frame& frame) const {
     case ofShaderDialect::GlslViewer:
       frame.mouse[0] = ofGetMouseX();
       frame.mouse[1] = height - ofGetMouseY();
+      break;
+    case ofShaderDialect::GlslSandbox:  // set above until the pointer moves
+      if (!pointerMoved || frame.width <= 0 || height <= 0) break;
+      frame.mouse[0] = ofGetMouseX() / frame.width;
+      frame.mouse[1] = 1.0 - ofGetMouseY() / height;
       break;
     case ofShaderDialect::Shadertoy:
       // (0, 0, 0, 0) until the first click. Then xy: the pointer while a button is held (kept
@@ -188,12 +202,16 @@ void PlayerApp::pointerFor(DialectUniforms::Frame& frame) const {
   }
 }
 
+void PlayerApp::mouseMoved(int, int) { pointerMoved = true; }
+
 void PlayerApp::mouseDragged(int x, int y, int) {
+  pointerMoved = true;
   heldX = static_cast<float>(x);
   heldY = static_cast<float>(y);
 }
 
 void PlayerApp::mousePressed(int x, int y, int) {
+  pointerMoved = true;
   held = true;
   heldX = clickX = static_cast<float>(x);
   heldY = clickY = static_cast<float>(y);

@@ -1,9 +1,10 @@
 // PlayerApp: the user's own shader, full screen. Every frame it draws one rectangle over the
-// whole window straight to the screen through the shader (no framebuffer in between), with the
-// uniforms of the shader's dialect. A shader that fails draws nothing: the background shows,
-// or with --strict the program ends with status 1. The pointer reaches the shader only with
-// --mouse, in the dialect's own coordinates (Shadertoy's iMouse follows its click rules), and
-// the arrow cursor is drawn only then.
+// whole window straight to the screen through the shader (no framebuffer in between; a
+// ShaderPass), with the uniforms of the shader's dialect. A shader that fails draws nothing: the
+// background shows, or with --strict the program ends with status 1. The pointer reaches the
+// shader only with --mouse, in the dialect's own coordinates (Shadertoy's iMouse follows its
+// click rules; GLSL sandbox's mouse is the middle until the pointer moves), and the arrow cursor
+// is drawn only then. Shaders in GLSL ES 3.00 run where the context has it.
 //
 // Opt-in, given before it runs: --watch builds each saved version beside the running program
 // at the start of a frame and swaps to it when it links ("reloaded show.frag"); one that does
@@ -18,15 +19,16 @@
 #include "ErrorBand.h"
 #include "FedUniforms.h"
 #include "PlayerTextures.h"
+#include "ShaderPass.h"
 #include "ShaderWatch.h"
 #include "UniformFeed.h"
 #include "UserShader.h"
 #include "ofBaseApp.h"
-#include "ofShader.h"
 
 class PlayerApp : public ofBaseApp {
  public:
-  PlayerApp(UserShader userShader, bool strict, bool followMouse);
+  // `es300Context`: the context compiles GLSL ES 3.00 too.
+  PlayerApp(UserShader userShader, bool strict, bool followMouse, bool es300Context);
 
   void watchFiles(std::unique_ptr<ShaderWatch> shaderWatch);
   void useTextures(PlayerTextures pictures);
@@ -37,13 +39,14 @@ class PlayerApp : public ofBaseApp {
   void draw() override;
   void exit() override;
 
+  void mouseMoved(int x, int y) override;
   void mouseDragged(int x, int y, int button) override;
   void mousePressed(int x, int y, int button) override;
   void mouseReleased(int x, int y, int button) override;
 
  private:
   // A program that linked is drawn from now on: what it is fed is looked up in it.
-  void useProgram();
+  void useProgram(const ofShader& shader);
   void useBlending() const;
   void takeNewVersion();
   bool buildAndSwap(UserShader saved, std::string& report);
@@ -54,9 +57,9 @@ class PlayerApp : public ofBaseApp {
   UserShader userShader;
   bool strict;
   bool followMouse;
-  ofShader shader;
+  bool es300Context;
+  ShaderPass pass;
   bool linked = false;
-  DialectUniforms uniforms;
   PlayerTextures textures;
   FedUniforms fedUniforms;
   std::vector<UniformLine::Value> arrived;  // the feed's values, taken each frame
@@ -66,6 +69,7 @@ class PlayerApp : public ofBaseApp {
   float heldX = 0, heldY = 0, clickX = 0, clickY = 0;
   bool held = false;
   int clickFrame = -1;
+  bool pointerMoved = false;  // GLSL sandbox's mouse is the middle until then
   // Last: their threads stop before the rest goes.
   std::unique_ptr<ShaderWatch> watch;
   std::unique_ptr<UniformFeed> feed;

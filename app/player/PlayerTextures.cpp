@@ -95,23 +95,22 @@ int channelOf(const std::string& name) {
 
 bool PlayerTextures::read(const std::vector<std::string>& specs, std::string& error) {
   textures.reserve(specs.size());
-  for (const std::string& spec : specs) {
-    const size_t equals = spec.find('=');
+  for (const std::string& text : specs) {
     Texture texture;
-    texture.name = spec.substr(0, equals);
-    texture.file = spec.substr(equals + 1);
-    const std::string problem = fileProblem(texture.file);
+    if (!TextureSpec::parse(text, texture.spec, error)) return false;
+    const std::string& file = texture.spec.file;
+    const std::string problem = fileProblem(file);
     if (!problem.empty()) {
-      error = texture.file + ": " + problem;
+      error = file + ": " + problem;
       return false;
     }
-    if (!ofLoadImage(texture.picture, fromWorkingDirectory(texture.file))) {
+    if (!ofLoadImage(texture.picture, fromWorkingDirectory(file))) {
       error.clear();  // the image reader said why
       return false;
     }
     const int width = texture.picture.getWidth(), height = texture.picture.getHeight();
     if (width > kMaxSide || height > kMaxSide) {
-      error = texture.file + ": is " + std::to_string(width) + "x" + std::to_string(height) +
+      error = file + ": is " + std::to_string(width) + "x" + std::to_string(height) +
               " pixels, more than " + std::to_string(kMaxSide) + " a side";
       return false;
     }
@@ -120,57 +119,78 @@ bool PlayerTextures::read(const std::vector<std::string>& specs, std::string& er
   return true;
 }
 
-void PlayerTextures::upload(ofShaderDialect dialect) {
-  const bool wantBottomRowFirst = dialect != ofShaderDialect::Ledglow;
-  if (uploaded && wantBottomRowFirst == bottomRowFirst) return;
+void PlayerTextures::upload(ofShaderDialect dialect, bool es300Context) {
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   for (Texture& texture : textures) {
-    const int pictureWidth = texture.picture.getWidth();
-    const int pictureHeight = texture.picture.getHeight();
-    const int width = std::min(ofNextPow2(pictureWidth), static_cast<int>(largest));
-    const int height = std::min(ofNextPow2(pictureHeight), static_cast<int>(largest));
-    if (width < pictureWidth || height < pictureHeight) {
-      ofLogWarning("PlayerTextures") << texture.file << ": " << pictureWidth << "x" << pictureHeight
-                                     << " is more than this GPU's largest "
-                                     << "texture; scaled down to " << width << "x" << height;
-    }
-    ofPixels sized;
-    resample(texture.picture, sized, width, height, wantBottomRowFirst);
-    texture.texture.allocate(sized);
-    texture.texture.loadData(sized);
-    const GLint wrap = dialect == ofShaderDialect::Shadertoy ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    texture.texture.setTextureWrap(wrap, wrap);
-    if (!uploaded) {
-      ofLogNotice("PlayerTextures") << texture.name << ": " << texture.file << " (" << pictureWidth
-                                    << "x" << pictureHeight << ")";
-    }
+    const TextureSpec::Sampling sampling = texture.spec.samplingFor(dialect);
+    if (uploaded && sampling == texture.sampling) continue;
+    upload(texture, sampling, es300Context, largest);
   }
   uploaded = true;
-  bottomRowFirst = wantBottomRowFirst;
 }
 
-void PlayerTextures::locate(GLuint program, const std::string& shaderName) {
+void PlayerTextures::upload(Texture& texture, const TextureSpec::Sampling& sampling,
+                            bool es300Context, GLint largest) {
+  const int pictureWidth = texture.picture.getWidth();
+  const int pictureHeight = texture.picture.getHeight();
+  const bool powersOfTwo =
+      ofNextPow2(pictureWidth) == pictureWidth && ofNextPow2(pictureHeight) == pictureHeight;
+  const bool resized =
+      !es300Context && !powersOfTwo &&
+      (sampling.wrap != TextureSpec::Wrap::Clamp || sampling.filter == TextureSpec::Filter::Mipmap);
+  const int width = std::min(resized ? ofNextPow2(pictureWidth) : pictureWidth, largest);
+  const int height = std::min(resized ? ofNextPow2(pictureHeight) : pictureHeight, largest);
+  const std::string& file = texture.spec.file;
+  if (width < pictureWidth || height < pictureHeight) {
+    ofLogWarning("PlayerTextures") << file << ": " << pictureWidth << "x" << pictureHeight
+                                   << " is more than this GPU's largest "
+                                   << "texture; scaled down to " << width << "x" << height;
+  }
+  // GL's first row is t = 0: the picture's bottom row with vflip.
+  ofPixels sized;
+  resample(texture.picture, sized, width, height, sampling.vflip);
+  texture.texture.allocate(width, height, sized.getNumChannels(), sized.getPixels());
+  // In the order of TextureSpec's Wrap and Filter.
+  static const GLint wraps[] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT};
+  static const GLint filters[] = {GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR};
+  texture.texture.setSampling(wraps[static_cast<int>(sampling.wrap)],
+                              filters[static_cast<int>(sampling.filter)]);
+  texture.sampling = sampling;
+  if (uploaded) return;  // said once, when the pictures first go up
+  std::string size = std::to_string(pictureWidth) + "x" + std::to_string(pictureHeight);
+  if (resized) {
+    size += "; resized to " + std::to_string(width) + "x" + std::to_string(height) +
+            " for OpenGL ES 2.0, which repeats and mipmaps only sides of powers of two";
+  }
+  ofLogNotice("PlayerTextures") << texture.spec.name << ": " << file << " (" << size << "; "
+                                << TextureSpec::describe(sampling) << ")";
+}
+
+bool PlayerTextures::locate(GLuint program, const std::string& shaderName) {
   const ProgramUniforms declared(program);
+  bool bound = true;
   for (Texture& texture : textures) {
     texture.sampler = texture.resolution = -1;
     texture.resolutionValues = 0;
-    const ProgramUniforms::Uniform* sampler = declared.find(texture.name);
+    const std::string& name = texture.spec.name;
+    const ProgramUniforms::Uniform* sampler = declared.find(name);
     if (sampler == nullptr) {
-      ofLogWarning("PlayerTextures") << shaderName << " does not use a sampler " << texture.name
-                                     << "; " << texture.file << " is not shown";
+      ofLogWarning("PlayerTextures") << shaderName << " does not use a sampler " << name << "; "
+                                     << texture.spec.file << " is not shown";
       continue;
     }
     if (sampler->type != GL_SAMPLER_2D) {
       ofLogError("PlayerTextures")
-          << texture.name << ": " << ProgramUniforms::typeName(sampler->type) << " in "
-          << shaderName << ", not sampler2D; " << texture.file << " is not shown";
+          << name << ": " << ProgramUniforms::typeName(sampler->type) << " in " << shaderName
+          << ", not sampler2D; " << texture.spec.file << " is not shown";
+      bound = false;
       continue;
     }
     texture.sampler = sampler->location;
-    const ProgramUniforms::Uniform* size = declared.find(texture.name + "Resolution");
+    const ProgramUniforms::Uniform* size = declared.find(name + "Resolution");
     const ProgramUniforms::Uniform* channels = declared.find("iChannelResolution");
-    const int channel = channelOf(texture.name);
+    const int channel = channelOf(name);
     if (size != nullptr && (size->type == GL_FLOAT_VEC2 || size->type == GL_FLOAT_VEC3)) {
       texture.resolution = size->location;
       texture.resolutionValues = size->type == GL_FLOAT_VEC2 ? 2 : 3;
@@ -186,10 +206,11 @@ void PlayerTextures::locate(GLuint program, const std::string& shaderName) {
   for (const ProgramUniforms::Uniform& uniform : declared.all()) {
     if (uniform.type != GL_SAMPLER_2D) continue;
     const bool given = std::any_of(textures.begin(), textures.end(), [&](const Texture& texture) {
-      return texture.name == uniform.name && texture.sampler >= 0;
+      return texture.spec.name == uniform.name && texture.sampler >= 0;
     });
     if (!given) emptySamplers.push_back(uniform.location);
   }
+  return bound;
 }
 
 void PlayerTextures::bind() const {
@@ -203,7 +224,7 @@ void PlayerTextures::bind() const {
     if (texture.sampler < 0) continue;
     const GLint unit = static_cast<GLint>(i) + 1;
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, texture.texture.getTextureData().textureId);
+    glBindTexture(GL_TEXTURE_2D, texture.texture.id());
     glUniform1i(texture.sampler, unit);
     const float width = static_cast<float>(texture.picture.getWidth());
     const float height = static_cast<float>(texture.picture.getHeight());
@@ -211,4 +232,11 @@ void PlayerTextures::bind() const {
     if (texture.resolutionValues == 3) glUniform3f(texture.resolution, width, height, 1.0f);
   }
   glActiveTexture(GL_TEXTURE0);
+}
+
+GLuint PlayerTextures::textureOf(const std::string& name) const {
+  for (const Texture& texture : textures) {
+    if (texture.spec.name == name) return texture.texture.id();
+  }
+  return 0;
 }

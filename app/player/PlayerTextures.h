@@ -1,16 +1,15 @@
-// PlayerTextures: --texture NAME=FILE. Pictures (PNG, JPEG and the other formats ofImage reads)
-// that the user's shader samples through the sampler2D NAME. Read when the program starts, so
-// that a missing or broken file is a start-up error; uploaded once there is GL, bound to a
-// unit of their own and pointed at by their sampler every frame.
+// PlayerTextures: --texture NAME=FILE[:settings]. Pictures (PNG, JPEG and the other formats
+// ofImage reads) that the user's shader samples through the sampler2D NAME. Read when the program
+// starts, so that a missing or broken file is a start-up error; uploaded once there is GL, bound
+// to a unit of their own and pointed at by their sampler every frame.
 //
-// Each picture fills its whole texture, (0, 0) to (1, 1): OpenGL ES 2.0 textures are sized in
-// powers of two here, so a picture of another size is stretched to the next one (its own size
-// is what the shader is told). Row 0 of the texture is the bottom of the picture for the
-// dialects whose y grows upward (Shadertoy, glslViewer), the top for ledglow's own, so that
-// uv = fragCoord / resolution shows it upright in each. Shadertoy's textures repeat, the others
-// are clamped at their edges. The picture's size reaches the shader as NAMEResolution (vec2 or
-// vec3, glslViewer's u_tex0Resolution) and, for Shadertoy's iChannel0..3, as
-// iChannelResolution[0..3].
+// Each picture fills its whole texture, (0, 0) to (1, 1), and is sampled as its TextureSpec says
+// (wrap, filter, vflip; the dialect's defaults for what it does not say). On a context with
+// GLSL ES 3.00 a picture keeps its size. OpenGL ES 2.0 repeats and mipmaps only textures whose
+// sides are powers of two: there a picture of another size that repeats, mirrors or mipmaps is
+// resized to the next ones (the sampling still covers exactly the picture); a clamped one keeps
+// its size. Its own size reaches the shader as NAMEResolution (vec2 or vec3, glslViewer's
+// u_tex0Resolution) and, for Shadertoy's iChannel0..3, as iChannelResolution[0..3].
 // A sampler the program declares without a picture for it (Shadertoy's channels are always
 // declared) reads black, as an empty channel does on Shadertoy, from a unit left empty.
 // Limits: kMaxTextures pictures (OpenGL ES 2.0 promises 8 units; one stays empty), files up to
@@ -24,8 +23,9 @@
 #include <vector>
 
 #include "ShaderDialect.h"
+#include "ShaderTexture.h"
+#include "TextureSpec.h"
 #include "ofPixels.h"
-#include "ofTexture.h"
 
 class PlayerTextures {
  public:
@@ -33,33 +33,41 @@ class PlayerTextures {
   static constexpr long kMaxFileBytes = 64L * 1024 * 1024;
   static constexpr int kMaxSide = 8192;
 
-  // Reads the pictures of "NAME=FILE" specs (checked by the command line). False when one cannot
+  // Reads the pictures of texture specs (checked by the command line). False when one cannot
   // be used: `error` says why, naming the file, or is empty when the image reader said it.
   bool read(const std::vector<std::string>& specs, std::string& error);
   bool empty() const { return textures.empty(); }
 
-  // GL thread: uploads the pictures the way up `dialect` wants them (again, when it changed).
-  void upload(ofShaderDialect dialect);
+  // GL thread: uploads the pictures as a shader of `dialect` samples them, on a context that
+  // has GLSL ES 3.00 or not (again for a new dialect whose defaults differ).
+  void upload(ofShaderDialect dialect, bool es300Context);
   // A newly linked program: finds each texture's sampler and size uniforms in it and the
   // samplers left without a picture, and says once which textures it does not use
-  // (`shaderName` for messages).
-  void locate(GLuint program, const std::string& shaderName);
+  // (`shaderName` for messages). False when a texture's name is a uniform of another type.
+  bool locate(GLuint program, const std::string& shaderName);
   // The program in use: binds each texture to its unit and points its sampler there.
   void bind() const;
+  // The first texture unit the pictures leave free.
+  int firstFreeUnit() const { return static_cast<int>(textures.size()) + 1; }
+
+  // For tests: the GL texture of the sampler `name`, 0 when there is none.
+  GLuint textureOf(const std::string& name) const;
 
  private:
   struct Texture {
-    std::string name;  // the sampler
-    std::string file;  // as the user gave it
+    TextureSpec spec;
     ofPixels picture;  // as read, top row first
-    ofTexture texture;
+    ShaderTexture texture;
+    TextureSpec::Sampling sampling;  // as uploaded
     GLint sampler = -1;
     GLint resolution = -1;     // NAMEResolution or iChannelResolution[k]
     int resolutionValues = 0;  // 2 or 3
   };
 
+  void upload(Texture& texture, const TextureSpec::Sampling& sampling, bool es300Context,
+              GLint largest);
+
   std::vector<Texture> textures;     // on units 1, 2, ...
   std::vector<GLint> emptySamplers;  // on unit 0, with no texture
   bool uploaded = false;
-  bool bottomRowFirst = false;  // how the uploaded textures hold the pictures
 };

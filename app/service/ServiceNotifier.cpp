@@ -30,7 +30,7 @@ uint64_t positiveNumber(const char* text) {
 
 }  // namespace
 
-ServiceNotifier::ServiceNotifier() {
+ServiceNotifier::ServiceNotifier(const ofFrameCompletion& completed) : completed(completed) {
   const char* name = std::getenv("NOTIFY_SOCKET");
   if (name == nullptr || *name == '\0' || !openSocket(name)) return;
   readWatchdog();
@@ -118,13 +118,13 @@ void ServiceNotifier::update(ofEventArgs&) {
     if (now - periodStart < period) return;
     const double seconds = static_cast<double>(now - periodStart) / kMicrosPerSecond;
     char message[64];
-    const int length =
-        std::snprintf(message, sizeof(message), "%sSTATUS=Drawing at %.1f fps",
-                      watchdog ? "WATCHDOG=1\n" : "", (presented - periodStartFrame) / seconds);
+    const int length = std::snprintf(message, sizeof(message), "%sSTATUS=Drawing at %.1f fps",
+                                     watchdog ? "WATCHDOG=1\n" : "",
+                                     (completed.frames - periodStartFrame) / seconds);
     send(message, static_cast<size_t>(length));
   }
   periodStart = now;
-  periodStartFrame = presented;
+  periodStartFrame = completed.frames;
 }
 
 // Never waits: a service manager that does not read its socket must not stall the frames.

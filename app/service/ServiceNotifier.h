@@ -6,8 +6,8 @@
 //                longer: a frame loop that stops stops the pings, and systemd kills and
 //                restarts the service (only when WATCHDOG_USEC is set and WATCHDOG_PID, if set,
 //                is this process);
-//   STATUS=      the frame rate since the last message, with every ping (or alone at the same
-//                pace without a watchdog).
+//   STATUS=      the rate of frames completed since the last message (`completed`: the frame
+//                loop's record), with every ping (or alone at the same pace without a watchdog).
 // A listener on the core update event for its lifetime: per frame one clock reading and a
 // compare; a message at most once a second, formatted in a fixed buffer, sent without waiting.
 // Limits: a failed send is logged once and drawing goes on; "vsock:" addresses are not known.
@@ -20,12 +20,13 @@
 #include <cstdint>
 
 #include "ofEventArgs.h"
+#include "ofFramesInFlight.h"
 #include "ofUniqueFd.h"
 
 class ServiceNotifier {
  public:
   // Reads NOTIFY_SOCKET, WATCHDOG_USEC and WATCHDOG_PID; a bad value is one log line.
-  ServiceNotifier();
+  explicit ServiceNotifier(const ofFrameCompletion& completed);
   ~ServiceNotifier();
 
   bool active() const { return static_cast<bool>(socketFd); }
@@ -48,6 +49,7 @@ class ServiceNotifier {
   uint64_t period = 1000000;  // µs between messages after READY=1
   bool ready = false;
   bool sendFailureLogged = false;
+  const ofFrameCompletion& completed;
   uint64_t periodStart = 0;  // µs, when the last message was sent
-  int periodStartFrame = 0;
+  int periodStartFrame = 0;  // frames completed then
 };

@@ -56,6 +56,12 @@ const DialectUniforms::Entry* DialectUniforms::entriesOf(ofShaderDialect dialect
   static const Entry glslViewer[] = {{"u_time", Time},         {"u_delta", Delta},
                                      {"u_frame", FrameNumber}, {"u_resolution", Size2},
                                      {"u_mouse", Mouse},       {"u_date", Date}};
+  static const Entry glslSandbox[] = {{"time", Time},
+                                      {"resolution", Size2},
+                                      {"mouse", Mouse},
+                                      {"surfaceSize", SurfaceSize},
+                                      {"ledglow_surfaceSize", SurfaceSize},
+                                      {"backbuffer", PreviousFrame}};
   switch (dialect) {
     case ofShaderDialect::Shadertoy:
       entryCount = sizeof(shadertoy) / sizeof(shadertoy[0]);
@@ -63,6 +69,9 @@ const DialectUniforms::Entry* DialectUniforms::entriesOf(ofShaderDialect dialect
     case ofShaderDialect::GlslViewer:
       entryCount = sizeof(glslViewer) / sizeof(glslViewer[0]);
       return glslViewer;
+    case ofShaderDialect::GlslSandbox:
+      entryCount = sizeof(glslSandbox) / sizeof(glslSandbox[0]);
+      return glslSandbox;
     case ofShaderDialect::Ledglow:
       break;
   }
@@ -79,12 +88,25 @@ bool DialectUniforms::feeds(ofShaderDialect dialect, const char* name) {
   return false;
 }
 
+bool DialectUniforms::otherDialectFeeding(ofShaderDialect dialect, const char* name,
+                                          ofShaderDialect& other) {
+  for (ofShaderDialect each : {ofShaderDialect::GlslSandbox, ofShaderDialect::Shadertoy,
+                               ofShaderDialect::GlslViewer, ofShaderDialect::Ledglow}) {
+    if (each != dialect && feeds(each, name)) {
+      other = each;
+      return true;
+    }
+  }
+  return false;
+}
+
 void DialectUniforms::locate(GLuint program, ofShaderDialect dialect) {
   int entryCount = 0;
   const Entry* entries = entriesOf(dialect, entryCount);
   const ProgramUniforms declared(program);
   count = 0;
   for (int e = 0; e < entryCount && count < maxUniforms; e++) {
+    if (entries[e].value == PreviousFrame) continue;
     if (const ProgramUniforms::Uniform* uniform = declared.find(entries[e].name)) {
       uniforms[count++] = {entries[e].name, entries[e].value, uniform->location, uniform->type};
     }
@@ -119,6 +141,12 @@ void DialectUniforms::feed(const Frame& frame) const {
         break;
       case ViewHeight:
         values[0] = frame.height;
+        break;
+      case SurfaceSize:  // GLSL sandbox's surface, neither zoomed nor moved: the height is 1
+        values[0] = frame.height > 0 ? frame.width / frame.height : 1.0;
+        values[1] = 1.0;
+        break;
+      case PreviousFrame:
         break;
     }
     setUniform(uniform.location, uniform.type, values);

@@ -1,7 +1,8 @@
 // DialectUniforms: the values a dialect's shader reads each frame (time, size, pointer, frame
-// number, date), fed by name to the uniforms its program declares, each in the type it was
-// declared with (an int iFrame and a float u_frame both work; a uniform the program does not
-// have is skipped). Nothing is looked up or allocated per frame.
+// number, date, GLSL sandbox's surface), fed by name to the uniforms its program declares, each
+// in the type it was declared with (an int iFrame and a float u_frame both work; a uniform the
+// program does not have is skipped). GLSL sandbox's `backbuffer` is the dialect's too, though
+// the player binds it (PreviousFrame). Nothing is looked up or allocated per frame.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -17,7 +18,7 @@ class DialectUniforms {
     double frame = 0;  // frames drawn before this one
     double width = 0;  // the drawing size, pixels
     double height = 0;
-    double mouse[4] = {};  // ledglow, glslViewer: x, y; Shadertoy: iMouse
+    double mouse[4] = {};  // ledglow, glslViewer, GLSL sandbox: x, y; Shadertoy: iMouse
     double date[4] = {};   // year, month, day, seconds since midnight
   };
 
@@ -27,9 +28,24 @@ class DialectUniforms {
   void feed(const Frame& frame) const;
   // Whether `name` is one of the dialect's uniforms, which a frame sets.
   static bool feeds(ofShaderDialect dialect, const char* name);
+  // The first dialect other than `dialect` that sets `name`, for saying whose a uniform is;
+  // false when none does.
+  static bool otherDialectFeeding(ofShaderDialect dialect, const char* name,
+                                  ofShaderDialect& other);
 
  private:
-  enum Value { Time, Delta, FrameNumber, Size2, Size3, Mouse, Date, ViewHeight };
+  enum Value {
+    Time,
+    Delta,
+    FrameNumber,
+    Size2,
+    Size3,
+    Mouse,
+    Date,
+    ViewHeight,
+    SurfaceSize,
+    PreviousFrame  // bound by the player, not set here
+  };
   struct Entry;
   static const Entry* entriesOf(ofShaderDialect dialect, int& entryCount);
   struct Uniform {

@@ -1,12 +1,46 @@
 #include "ShaderCheck.h"
 
-#include <iostream>
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 
+#include <iostream>
+#include <memory>
+
+#include "FedUniforms.h"
 #include "ofEglContext.h"
 #include "ofLog.h"
 #include "ofNativeLayerOffscreen.h"
 
-int ShaderCheck::run(const UserShader& userShader) {
+namespace {
+
+// A context as the display gives a shader: OpenGL ES 3 when there is one, unless only 2.0 is
+// wanted. Null when EGL fails.
+std::unique_ptr<ofEglContext> makeContext(ofNativeLayer& layer, bool onlyGLES2, bool& es300) {
+  const EGLint es3[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                        EGL_OPENGL_ES2_BIT | EGL_OPENGL_ES3_BIT_KHR, EGL_NONE};
+  const EGLint es2[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                        EGL_NONE};
+  auto egl = std::make_unique<ofEglContext>(layer);
+  es300 = !onlyGLES2 && egl->create(es3, 3);
+  if (es300) return egl;
+  egl = std::make_unique<ofEglContext>(layer);
+  return egl->create(es2, 2) ? std::move(egl) : nullptr;
+}
+
+// The values of a --uniforms file, against the linked program: true when every one can be set.
+bool checkValues(UniformFeed& feed, GLuint program, const UserShader& userShader) {
+  std::vector<UniformLine::Value> values;
+  const bool allRead = feed.readAll(values);
+  FedUniforms fed;
+  fed.locate(program, userShader.getFragmentName(), userShader.getDialect());
+  fed.take(values);
+  return allRead && !fed.anyRefused();
+}
+
+}  // namespace
+
+int ShaderCheck::run(const UserShader& userShader, PlayerTextures& textures, UniformFeed* feed,
+                     bool onlyGLES2) {
   const std::string& name = userShader.getFragmentName();
   ofNativeLayerRequest request;
   request.width = 16;
@@ -14,23 +48,30 @@ int ShaderCheck::run(const UserShader& userShader) {
   ofNativeLayerRefusal refusal;
   std::unique_ptr<ofNativeLayer> layer =
       ofNativeLayerOffscreen::create(request, ofVideoCoreRequest(), refusal);
-  const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                               EGL_OPENGL_ES2_BIT, EGL_NONE};
+  bool es300 = false;
   std::unique_ptr<ofEglContext> egl;
-  if (layer) egl = std::make_unique<ofEglContext>(*layer);
-  if (!egl || !egl->create(attributes, 2)) {
+  if (layer) egl = makeContext(*layer, onlyGLES2, es300);
+  if (!egl) {
     std::cerr << "ledglow: cannot check " << name << ": no OpenGL ES 2.0 context (EGL failed)\n";
     return 1;
   }
-  bool linked = false;
+  ofLogNotice("ShaderCheck") << UserShader::describeContext(es300, onlyGLES2);
+  bool works = false;
   {
     ofShader shader;  // released while the context is still there
-    linked = userShader.build(shader);
+    std::string failure;
+    works = userShader.build(shader, es300, failure);
+    if (works) {
+      textures.upload(userShader.getDialect(), es300);
+      works = textures.locate(shader.getProgram(), name);
+      if (feed != nullptr) works = checkValues(*feed, shader.getProgram(), userShader) && works;
+    }
+    textures = PlayerTextures();  // the GL textures go with the context
   }
-  if (linked) {
+  if (works) {
     std::cout << name << ": ok" << std::endl;
   } else {
     std::cerr << name << ": failed" << std::endl;
   }
-  return linked ? 0 : 1;
+  return works ? 0 : 1;
 }

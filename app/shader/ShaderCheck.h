@@ -1,12 +1,20 @@
-// ShaderCheck: --check. Compiles and links the user's shaders (or the LED display's) on an
-// off-screen GL context, without opening a display, and says whether they work: the compiler's
-// errors with the user's file and line, then "show.frag: ok" or "show.frag: failed".
+// ShaderCheck: --check. With everything the command line names read already (the shaders with
+// what they include, the pictures, the file of values), compiles and links the user's shaders
+// (or the LED display's) on an off-screen GL context of the kind the display would give them,
+// without opening a display, uploads the pictures and checks the values against the program,
+// and says whether it all works: the errors with the user's files and lines, then
+// "show.frag: ok" or "show.frag: failed".
 #pragma once
 
+#include "PlayerTextures.h"
+#include "UniformFeed.h"
 #include "UserShader.h"
 
 class ShaderCheck {
  public:
-  // 0 when the program links, 1 when it does not or no GL context can be had.
-  static int run(const UserShader& userShader);
+  // 0 when the program links and the pictures and values suit it, 1 when not or when no GL
+  // context can be had. `feed`: the opened --uniforms source, or null; `onlyGLES2`:
+  // LEDGLOW_GLES=2.
+  static int run(const UserShader& userShader, PlayerTextures& textures, UniformFeed* feed,
+                 bool onlyGLES2);
 };

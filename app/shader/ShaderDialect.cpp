@@ -1,7 +1,6 @@
 #include "ShaderDialect.h"
 
 #include <regex>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -12,6 +11,21 @@ const char* const kPrecision =
     "#else\n"
     "precision mediump float;\n"
     "#endif\n";
+
+// GLSL ES 3.00 has high precision in every fragment shader, and Shadertoy's shaders count on
+// it for integers too. texture2D() is what ES 1.00 shaders call texture().
+const char* const kPrecision300 =
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision mediump sampler3D;\n"
+    "#ifndef texture2D\n"
+    "#define texture2D texture\n"
+    "#endif\n";
+
+// A GLSL ES 3.00 shader with its own main() that declares no output writes gl_FragColor.
+const char* const kFragColor300 =
+    "out vec4 ledglow_fragColor;\n"
+    "#define gl_FragColor ledglow_fragColor\n";
 
 // The LED display shows row 0 of its picture at the top: ledglow's shaders see y growing
 // downward, which the shader gets by reading gl_FragCoord through this.
@@ -34,36 +48,109 @@ const char* const kShadertoyPrologue =
     "uniform vec3 iChannelResolution[4];\n";
 
 const char* const kShadertoyEpilogue =
-    "\nvoid main() {\n"
+    "void main() {\n"
     "  vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "  mainImage(color, gl_FragCoord.xy);\n"
     "  gl_FragColor = vec4(color.rgb, 1.0);\n"
+    "}\n";
+
+const char* const kShadertoyEpilogue300 =
+    "out vec4 ledglow_fragColor;\n"
+    "void main() {\n"
+    "  vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "  mainImage(color, gl_FragCoord.xy);\n"
+    "  ledglow_fragColor = vec4(color.rgb, 1.0);\n"
     "}\n";
 
 bool contains(const std::string& source, const char* pattern) {
   return std::regex_search(source, std::regex(pattern));
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+// A preprocessor directive's name ("version", "ifdef", ...), or "" for a line of code.
+std::string directiveOf(const std::string& code) {
+  static const std::regex directive("\\s*#\\s*(\\w*).*");
+  std::smatch parts;
+  return std::regex_match(code, parts, directive) ? parts[1].str() : std::string();
 }
 
-int countLines(const std::string& text) {
-  int lines = 0;
-  for (char c : text) lines += c == '\n';
-  return lines;
+bool isBlank(const std::string& code) {
+  return code.find_first_not_of(" \t\r\f\v") == std::string::npos;
 }
 
-// #version and #extension must come before anything else; they lead the wrapped source.
-bool isLeadingDirective(const std::string& line) {
-  return std::regex_match(line, std::regex("\\s*#\\s*(version|extension)\\b.*"));
+// What the wrapper needs to know of the shader's lines: where its #version and bare #extension
+// lines are, and where the prologue goes.
+struct Layout {
+  int version = -1;             // the line of #version, or -1
+  std::string versionNumber;    // "100", "300 es", ...
+  std::vector<int> extensions;  // bare #extension lines, outside every #if
+  size_t prologueAt = 0;        // the prologue goes before this line
+  bool declaresOutput = false;  // an `out vec4 name;` of its own (GLSL ES 3.00)
+};
+
+Layout layOut(const ShaderSource& shader) {
+  static const std::regex output("\\bout\\s+((lowp|mediump|highp)\\s+)?vec4\\s+\\w+\\s*;");
+  static const std::regex versionLine("\\s*#\\s*version\\s+(\\d+(\\s+\\w+)?)\\s*");
+  Layout layout;
+  layout.prologueAt = shader.lines.size();
+  bool inComment = false, declared = false;
+  int depth = 0;
+  size_t blockStart = 0;  // the line of the outermost #if that is open
+  for (size_t i = 0; i < shader.lines.size(); i++) {
+    const std::string code = ShaderSource::withoutComments(shader.lines[i].text, inComment);
+    if (isBlank(code)) continue;
+    const std::string directive = directiveOf(code);
+    if (directive.empty()) {
+      if (!declared) layout.prologueAt = depth == 0 ? i : blockStart;
+      declared = true;
+      layout.declaresOutput = layout.declaresOutput || std::regex_search(code, output);
+    } else if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
+      if (depth++ == 0) blockStart = i;
+    } else if (directive == "endif") {
+      depth = depth > 0 ? depth - 1 : 0;
+    } else if (directive == "version" && layout.version < 0) {
+      std::smatch number;
+      layout.version = static_cast<int>(i);
+      if (std::regex_match(code, number, versionLine)) layout.versionNumber = number[1];
+    } else if (directive == "extension" && depth == 0) {
+      layout.extensions.push_back(static_cast<int>(i));
+    }
+  }
+  return layout;
 }
 
-bool isBlankOrComment(const std::string& line) {
-  return std::regex_match(line, std::regex("\\s*(//.*)?\\r?"));
+// The lines of a wrapped source and where each came from.
+class Assembly {
+ public:
+  explicit Assembly(const ShaderSource& shader) : shader(shader) { origin.files = shader.files; }
+  void generated(const std::string& text) {
+    source += text;
+    for (char c : text) {
+      if (c == '\n') origin.lines.push_back({});
+    }
+  }
+  void user(size_t line, const std::string& text) {
+    source += text + "\n";
+    origin.lines.push_back({shader.lines[line].file, shader.lines[line].number});
+  }
+  ofWrappedShader done(bool es300) {
+    ofWrappedShader wrapped;
+    wrapped.source = std::move(source);
+    wrapped.origin = std::move(origin);
+    wrapped.es300 = es300;
+    return wrapped;
+  }
+
+ private:
+  const ShaderSource& shader;
+  std::string source;
+  ofShader::SourceOrigin origin;
+};
+
+// "GLSL ES 3.00" for "300 es".
+std::string languageOf(const std::string& versionNumber) {
+  const std::string digits = versionNumber.substr(0, versionNumber.find(' '));
+  if (digits.size() != 3) return "GLSL " + versionNumber;
+  return "GLSL ES " + digits.substr(0, 1) + "." + digits.substr(1);
 }
 
 }  // namespace
@@ -74,6 +161,8 @@ const char* ShaderDialect::name(ofShaderDialect dialect) {
       return "shadertoy";
     case ofShaderDialect::GlslViewer:
       return "glslviewer";
+    case ofShaderDialect::GlslSandbox:
+      return "glslsandbox";
     case ofShaderDialect::Ledglow:
       break;
   }
@@ -81,8 +170,8 @@ const char* ShaderDialect::name(ofShaderDialect dialect) {
 }
 
 bool ShaderDialect::fromName(const std::string& name, ofShaderDialect& dialect) {
-  for (ofShaderDialect each :
-       {ofShaderDialect::Ledglow, ofShaderDialect::Shadertoy, ofShaderDialect::GlslViewer}) {
+  for (ofShaderDialect each : {ofShaderDialect::Ledglow, ofShaderDialect::Shadertoy,
+                               ofShaderDialect::GlslViewer, ofShaderDialect::GlslSandbox}) {
     if (name == ShaderDialect::name(each)) {
       dialect = each;
       return true;
@@ -101,35 +190,90 @@ ofShaderDialect ShaderDialect::recognise(const std::string& source, std::string&
     why = "it uses glslViewer's u_ uniforms";
     return ofShaderDialect::GlslViewer;
   }
-  why = "neither mainImage() nor u_ uniforms";
-  return ofShaderDialect::Ledglow;
+  if (contains(source, "\\b(time|resolution|mouse|surfaceSize|surfacePosition|backbuffer)\\b")) {
+    why = "it uses GLSL sandbox's time, resolution or mouse";
+  } else {
+    why = "none of the dialects' names; y grows upward, as in GL";
+  }
+  return ofShaderDialect::GlslSandbox;
 }
 
-ofWrappedShader ShaderDialect::wrapFragment(ofShaderDialect dialect, const std::string& source) {
-  std::vector<std::string> lines = splitLines(source);
-  std::string leading;
-  for (std::string& line : lines) {
-    if (isLeadingDirective(line)) {
-      leading += line + "\n";
-      line.clear();
-    } else if (!isBlankOrComment(line)) {
-      break;
+std::string ShaderDialect::declaredVersion(const ShaderSource& shader) {
+  return layOut(shader).versionNumber;
+}
+
+ofWrappedShader ShaderDialect::wrapFragment(ofShaderDialect dialect, const ShaderSource& fragment,
+                                            bool es300Context, bool es100Vertex) {
+  const Layout layout = layOut(fragment);
+  const bool shadertoy = dialect == ofShaderDialect::Shadertoy;
+  const bool declared = layout.version >= 0;
+  // A #version of its own decides; Shadertoy's shaders are GLSL ES 3.00 where the context is.
+  // A #version GL does not know is left for the compiler to say so.
+  const bool es300 = declared ? !layout.versionNumber.empty() && layout.versionNumber != "100"
+                              : shadertoy && es300Context && !es100Vertex;
+  if (declared && es300 && !es300Context) {
+    ofWrappedShader refused;
+    refused.refusal = fragment.name() + " needs " + languageOf(layout.versionNumber) +
+                      " (#version " + layout.versionNumber +
+                      "); this OpenGL ES 2.0 context runs GLSL ES 1.00 only";
+    return refused;
+  }
+
+  std::vector<bool> moved(fragment.lines.size(), false);
+  Assembly wrapped(fragment);
+  if (declared) {
+    wrapped.user(static_cast<size_t>(layout.version),
+                 fragment.lines[static_cast<size_t>(layout.version)].text);
+    moved[static_cast<size_t>(layout.version)] = true;
+  } else if (es300) {
+    wrapped.generated("#version 300 es\n");
+  }
+  for (int line : layout.extensions) {
+    wrapped.user(static_cast<size_t>(line), fragment.lines[static_cast<size_t>(line)].text);
+    moved[static_cast<size_t>(line)] = true;
+  }
+  const std::regex fragCoord("\\bgl_FragCoord\\b");
+  auto addUserLines = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; i++) {
+      const std::string& text = fragment.lines[i].text;
+      if (moved[i]) {
+        wrapped.user(i, "");
+      } else if (dialect == ofShaderDialect::Ledglow &&
+                 text.find("gl_FragCoord") != std::string::npos) {
+        wrapped.user(i, std::regex_replace(text, fragCoord, "ledglow_FragCoord"));
+      } else {
+        wrapped.user(i, text);
+      }
     }
-  }
-  std::string prologue = kPrecision;
-  if (dialect == ofShaderDialect::Ledglow) prologue += kLedglowPrologue;
-  if (dialect == ofShaderDialect::Shadertoy) prologue += kShadertoyPrologue;
+  };
+  addUserLines(0, layout.prologueAt);
+  wrapped.generated(es300 ? kPrecision300 : kPrecision);
+  if (es300 && !shadertoy && !layout.declaresOutput) wrapped.generated(kFragColor300);
+  if (dialect == ofShaderDialect::Ledglow) wrapped.generated(kLedglowPrologue);
+  if (shadertoy) wrapped.generated(kShadertoyPrologue);
+  addUserLines(layout.prologueAt, fragment.lines.size());
+  if (shadertoy) wrapped.generated(es300 ? kShadertoyEpilogue300 : kShadertoyEpilogue);
+  return wrapped.done(es300);
+}
 
-  std::string body;
-  for (const std::string& line : lines) body += line + "\n";
-  if (dialect == ofShaderDialect::Ledglow) {
-    body = std::regex_replace(body, std::regex("\\bgl_FragCoord\\b"), "ledglow_FragCoord");
+std::string ShaderDialect::builtInVertex(ofShaderDialect dialect, bool es300) {
+  const bool sandbox = dialect == ofShaderDialect::GlslSandbox;
+  const char* const in = es300 ? "in" : "attribute";
+  const char* const out = es300 ? "out" : "varying";
+  std::string source = es300 ? "#version 300 es\n" : "";
+  source += std::string(in) + " vec4 position;\n" +
+            "uniform mat4 modelViewMatrix;\n"
+            "uniform mat4 projectionMatrix;\n" +
+            out + " vec2 v_texcoord;\n";
+  if (sandbox) {
+    source += std::string("uniform vec2 ledglow_surfaceSize;\n") + out + " vec2 surfacePosition;\n";
   }
-
-  ofWrappedShader wrapped;
-  wrapped.firstUserLine = countLines(leading) + countLines(prologue) + 1;
-  wrapped.userLines = static_cast<int>(lines.size());
-  wrapped.source = leading + prologue + body;
-  if (dialect == ofShaderDialect::Shadertoy) wrapped.source += kShadertoyEpilogue;
-  return wrapped;
+  source +=
+      "void main() {\n"
+      "  gl_Position = projectionMatrix * modelViewMatrix * position;\n"
+      "  vec2 unit = gl_Position.xy / gl_Position.w * 0.5 + 0.5;\n";
+  source += dialect == ofShaderDialect::Ledglow ? "  v_texcoord = vec2(unit.x, 1.0 - unit.y);\n"
+                                                : "  v_texcoord = unit;\n";
+  if (sandbox) source += "  surfacePosition = (unit - 0.5) * ledglow_surfaceSize;\n";
+  return source + "}\n";
 }

@@ -1,23 +1,33 @@
 // ShaderDialect: the conventions a fragment shader is written for, and the source GL compiles
-// for it. ledglow's own shaders read `time`, `resolution` and `mouse` and draw with y growing
-// downward, as the LED display does; Shadertoy's define mainImage() and read iTime and the rest;
+// for it. GLSL sandbox's shaders read `time`, `resolution` and `mouse` (0..1) and draw with y
+// growing upward; ledglow's own (the LED display's) read the same names but draw with y growing
+// downward and `mouse` in pixels; Shadertoy's define mainImage() and read iTime and the rest;
 // glslViewer's read u_time and the rest. The dialect is recognised from the source unless named.
 //
-// The wrapped source is: the shader's own #version and #extension lines, a generated prologue
-// (default precision; the Shadertoy uniforms and channels; ledglow's downward y), the shader
-// with those lines left blank, and for Shadertoy a generated main() that calls mainImage(). The
-// shader's lines keep their order, so an error in the wrapped source is one offset away from
-// the user's line.
+// The wrapped source is, in this order: the shader's #version (or, for Shadertoy on a context
+// that has it, a generated `#version 300 es`) and its #extension lines that stand outside any
+// #if; the shader's leading lines up to the first declaration, or up to the #if block that holds
+// it, so that an #extension inside `#ifdef GL_OES_...` stays in its block above every
+// declaration; a generated prologue (default precision; for GLSL ES 3.00 `texture2D` and an
+// `out vec4` where the shader declares none; the Shadertoy uniforms and channels; ledglow's
+// downward y); the rest of the shader; for Shadertoy a generated main() that calls mainImage().
+// Moved lines leave blank ones. Every line keeps its file and line for the compiler's errors.
 #pragma once
 
 #include <string>
 
-enum class ofShaderDialect { Ledglow, Shadertoy, GlslViewer };
+#include "ShaderSource.h"
+#include "ofShader.h"
+
+enum class ofShaderDialect { Ledglow, Shadertoy, GlslViewer, GlslSandbox };
 
 struct ofWrappedShader {
   std::string source;
-  int firstUserLine = 1;  // the line of `source` that holds the shader's first line
-  int userLines = 0;
+  ofShader::SourceOrigin origin;
+  bool es300 = false;  // compiled as GLSL ES 3.00 or later: a vertex shader must be too
+  // Not empty: the shader needs a GLSL version the context does not have; this says which, in
+  // one line naming the file, and nothing is compiled.
+  std::string refusal;
 };
 
 class ShaderDialect {
@@ -26,5 +36,15 @@ class ShaderDialect {
   static bool fromName(const std::string& name, ofShaderDialect& dialect);
   // The dialect the source is written for, and why it was taken, for the log.
   static ofShaderDialect recognise(const std::string& source, std::string& why);
-  static ofWrappedShader wrapFragment(ofShaderDialect dialect, const std::string& source);
+  // `es300Context`: the context compiles GLSL ES 3.00 as well as 1.00. `es100Vertex`: the
+  // vertex shader it goes with is the user's, in GLSL ES 1.00, so that a shader without a
+  // #version of its own is compiled as GLSL ES 1.00 too (the two must agree).
+  static ofWrappedShader wrapFragment(ofShaderDialect dialect, const ShaderSource& fragment,
+                                      bool es300Context, bool es100Vertex = false);
+  // The shader's own #version ("100", "300 es", ...), or "" when it has none.
+  static std::string declaredVersion(const ShaderSource& shader);
+  // The vertex shader used without --vert: the rectangle through the renderer's matrices, with
+  // v_texcoord (0..1 over the picture, y as the dialect's gl_FragCoord) and, for GLSL sandbox,
+  // surfacePosition; in GLSL ES 3.00 for a fragment shader that is.
+  static std::string builtInVertex(ofShaderDialect dialect, bool es300);
 };

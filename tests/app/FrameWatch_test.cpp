@@ -1,6 +1,6 @@
 // FrameWatch on a test window, each run in a child (it ends the process, and the runner's window
 // is the process's): --frames N ends the program through the normal exit after N frames were
-// drawn; --fps logs the rate counted from the second frame, every 2 s.
+// drawn; --fps logs the rate of the completed frames, counted from the second, every 2 s.
 #include "FrameWatch.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +45,13 @@ void runFrames(Asked asked, ofLogLevel level, int frameMillis, float seconds) {
   auto window = std::make_shared<TestWindow>(64, 64, -1);
   ofSetupOpenGL(window, 64, 64, OF_WINDOW);
   ofResetElapsedTimeCounter();
-  FrameWatch watch(asked.reportRate, asked.lastFrame);
+  // The test window has no GL: each frame counts as presented and completed when the next
+  // begins, as the frame loop of a real window counts it once its GL work is done.
+  ofFramesInFlight frames;
+  FrameWatch watch(frames, asked.reportRate, asked.lastFrame);
   DrawReporter reporter;
   window->onFrame = [&](int frame) {
+    if (frame > 0) frames.framePresented();
     if (ofGetElapsedTimef() > seconds) window->stop();
     std::printf("frame %d\n", frame);
     std::fflush(stdout);
@@ -93,9 +97,10 @@ TEST(FrameWatchTest, TheRateIsCountedFromTheSecondFrameEveryTwoSeconds) {
   for (int line = report; line >= 0 && reportFrame < 0; line--) {
     std::sscanf(lines[static_cast<size_t>(line)].c_str(), "frame %d", &reportFrame);
   }
-  // Logged in the update pass of frame k, when k frames were drawn: the count starts after the
-  // first one, which pays for compiling the shaders.
-  EXPECT_EQ(frames, reportFrame - 1);
+  // Logged in the update pass of frame k, when at most k frames were drawn: the count starts
+  // after the first one, which pays for compiling the shaders.
+  EXPECT_LE(frames, reportFrame - 1);
+  EXPECT_GE(frames, reportFrame - 3);
   EXPECT_GE(seconds, 2.0f);
   EXPECT_LT(seconds, 3.0f);
   EXPECT_NEAR(rate, frames / seconds, 0.05f + rate * 0.003f);  // as rounded in the line

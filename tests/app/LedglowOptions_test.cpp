@@ -134,7 +134,7 @@ TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
       {{"--frames", "0"}, "ledglow: --frames: Value 0 not in range 1 to 1000000000"},
       {{"--frames", "many"}, "ledglow: --frames: Value many not in range 1 to 1000000000"},
       {{"--dialect", "hlsl", "a.frag"},
-       "ledglow: --dialect: hlsl not in {ledglow,shadertoy,glslviewer}"},
+       "ledglow: --dialect: hlsl not in {glslsandbox,shadertoy,glslviewer,ledglow}"},
       {{"--dialect", "shadertoy"}, "ledglow: --dialect needs a fragment shader"},
       {{"--vert", "a.vert"}, "ledglow: --vert needs a fragment shader too"},
       {{"a.frag", "--frag", "a.frag"}, "ledglow: shader excludes --frag"},

@@ -13,8 +13,10 @@ class UserProgram {
  public:
   UserProgram(const std::string& fragment, const std::string& dialect) {
     LogCapture quiet;
-    const UserShader user({"test.frag", fragment}, {}, dialect);
-    linked = user.build(shader);
+    const UserShader user(ShaderSource::fromText("test.frag", fragment), {},
+                          {dialect, "--dialect"});
+    std::string failure;
+    linked = user.build(shader, false, failure);
     if (linked) glUseProgram(shader.getProgram());
   }
 

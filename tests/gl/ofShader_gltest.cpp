@@ -546,6 +546,23 @@ TEST_F(ShaderTest, CompileErrorsNameTheUsersFileAndLineWhenTheOriginIsGiven) {
       shader.setupShaderFromSource(GL_FRAGMENT_SHADER, "oops\n" + user, {"show.frag", 2, 3}));
   EXPECT_TRUE(log.contains("show.frag: error: ")) << log.text();
   EXPECT_TRUE(log.contains("(in the code generated around the file)")) << log.text();
+
+  // Lines of several files, as a shader with its includes gives them: each error names the file
+  // its line came from, and that file's own line.
+  ofShader::SourceOrigin included;
+  included.files = {"show.frag", "lib/colour.glsl"};
+  included.lines = {{-1, 0}, {1, 7}, {1, 8}, {0, 1}, {0, 2}, {0, 3}};
+  log.clear();
+  EXPECT_FALSE(shader.setupShaderFromSource(GL_FRAGMENT_SHADER,
+                                            "precision mediump float;\n"
+                                            "float f() { return 1.0; }\n"
+                                            "float g() { return f() * missing; }\n"
+                                            "void main() {\n"
+                                            "  gl_FragColor = vec4(g() + absent);\n"
+                                            "}\n",
+                                            included));
+  EXPECT_TRUE(log.contains("lib/colour.glsl:8: error: `missing' undeclared")) << log.text();
+  EXPECT_TRUE(log.contains("show.frag:2: error: `absent' undeclared")) << log.text();
 }
 
 // The failures of a build are kept as they were logged, for whoever shows them elsewhere: the

@@ -1,5 +1,5 @@
 // Whole-program tests of the shader player: the command line (help, version, mistakes and bad
-// files, each a clear line and status 2 before anything opens), the three dialects drawing a
+// files, each a clear line and status 2 before anything opens), the four dialects drawing a
 // known picture the right way up, errors that name the user's file and line (and no link report
 // after them), --check, --strict, --frames with --snapshot on the off-screen layer and under
 // Xvfb (no error logged), --fps (in the player at the warning level too), the log levels.
@@ -34,7 +34,8 @@ const char* const kGlslViewerGradient =
     "void main() {\n"
     "  gl_FragColor = vec4(gl_FragCoord.xy / u_resolution, 0.0, 1.0);\n"
     "}\n";
-const char* const kLedglowGradient =
+// GLSL sandbox's, and with --dialect ledglow the LED display's (y downward).
+const char* const kSandboxGradient =
     "uniform vec2 resolution;\n"
     "void main() {\n"
     "  gl_FragColor = vec4(gl_FragCoord.xy / resolution, 0.0, 1.0);\n"
@@ -62,6 +63,8 @@ TEST(LedglowPlayer, CommandLineMistakesAndBadFilesAreOneLineAndStatus2) {
                                           "ELF\x02\x01\x01\0\0\0",
                                           10));
   folder.write("good.frag", kShadertoyGradient);
+  folder.write("include.frag", "#include \"lib.glsl\"\n#include \"include.frag\"\n");
+  folder.write("lib.glsl", "// a library\n");
   mkdir((folder / "folder.frag").c_str(), 0755);
   {
     std::ofstream large(folder / "large.frag");
@@ -92,6 +95,11 @@ TEST(LedglowPlayer, CommandLineMistakesAndBadFilesAreOneLineAndStatus2) {
       {{"empty.frag"}, 2, "ledglow: empty.frag: is empty", false},
       {{"large.frag"}, 2, "ledglow: large.frag: is larger than the limit of 4194304 bytes", false},
       {{"/dev/zero"}, 2, "ledglow: /dev/zero: is not a regular file", false},
+      {{"include.frag"},
+       2,
+       "ledglow: include.frag:2: #include \"include.frag\": an include loop (include.frag -> "
+       "include.frag)",
+       false},
       {{"good.frag", "--vert", "missing.vert"},
        2,
        "ledglow: missing.vert: No such file or directory",
@@ -125,17 +133,21 @@ TEST(LedglowPlayer, EachDialectDrawsItsPictureTheRightWayUp) {
   struct Case {
     const char* dialect;
     const char* source;
+    bool named;  // with --dialect; else recognised
     bool yUp;
   };
-  const Case cases[] = {{"shadertoy", kShadertoyGradient, true},
-                        {"glslviewer", kGlslViewerGradient, true},
-                        {"ledglow", kLedglowGradient, false}};
+  const Case cases[] = {{"shadertoy", kShadertoyGradient, false, true},
+                        {"glslviewer", kGlslViewerGradient, false, true},
+                        {"glslsandbox", kSandboxGradient, false, true},
+                        {"ledglow", kSandboxGradient, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialect);
     TempFolder folder("ledglow_player_dialect");
     const std::string shader = folder.write("gradient.frag", c.source);
     const std::string snapshot = folder / "gradient.png";
-    const ChildResult result = runToEnd({shader, "--frames", "3", "--snapshot", snapshot});
+    std::vector<std::string> args = {shader, "--frames", "3", "--snapshot", snapshot};
+    if (c.named) args.insert(args.end(), {"--dialect", c.dialect});
+    const ChildResult result = runToEnd(args);
     ASSERT_TRUE(result.exited) << result.output;
     EXPECT_EQ(result.exitStatus, 0) << result.output;
     EXPECT_GE(lineContaining(result, std::string("gradient.frag: ") + c.dialect + " dialect ("), 0)

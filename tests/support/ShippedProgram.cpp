@@ -21,13 +21,18 @@ const std::string& ledglowSourceData() {
   return data;
 }
 
+// Mesa's llvmpipe draws a frame that holds only a simple shader's rectangle on its linear path,
+// in 8-bit fixed point: uniforms such as 0.5 * 0.99 come out wrong (0 instead of 126). A frame
+// waited for before the next is such a frame. The pictures here are judged on the exact path.
+const char* const kExactSoftwareRasterizer = "LP_PERF=no_rast_linear";
+
 std::vector<std::string> offscreenEnvironment(std::vector<std::string> more) {
-  more.insert(more.begin(), {"DISPLAY", "LEDGLOW_DISPLAY=offscreen"});
+  more.insert(more.begin(), {"DISPLAY", "LEDGLOW_DISPLAY=offscreen", kExactSoftwareRasterizer});
   return more;
 }
 
 std::vector<std::string> x11Environment(std::vector<std::string> more) {
-  more.insert(more.begin(), "LEDGLOW_DISPLAY=x11");
+  more.insert(more.begin(), {"LEDGLOW_DISPLAY=x11", kExactSoftwareRasterizer});
   return more;
 }
 

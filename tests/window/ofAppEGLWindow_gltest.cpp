@@ -3,6 +3,7 @@
 // loop whose swaps fail.
 #include "ofAppEGLWindow.h"
 
+#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
@@ -123,6 +124,26 @@ TEST(EGLWindow, ConfigurationFollowsTheRenderer) {
     EXPECT_FALSE(log.contains("GLES2 loading vertex shader"));
     EXPECT_EQ(window.getConfigAttributes()[11], EGL_OPENGL_ES_BIT);
     EXPECT_EQ(window.getContextClientVersion(), 1);
+    tearDown(window);
+  }
+  // OpenGL ES 3 where it is asked for (a shader's), and the display offers it: a configuration
+  // for both versions; only for the GLES2 renderer.
+  for (bool renderer : {true, false}) {
+    SCOPED_TRACE(renderer ? "GLES2 renderer" : "no renderer");
+    if (renderer) {
+      installRenderer();
+    } else {
+      ofGetCurrentRenderer().reset();
+    }
+    ofAppEGLWindow::Settings settings = nativeSettings();
+    settings.preferGLES3 = true;
+    ofAppEGLWindow window(settings);
+    window.setupOpenGL(64, 64, OF_WINDOW);
+    EXPECT_EQ(window.getConfigAttributes()[11],
+              renderer ? EGL_OPENGL_ES2_BIT | EGL_OPENGL_ES3_BIT_KHR : EGL_OPENGL_ES_BIT);
+    EXPECT_EQ(window.getContextClientVersion(), renderer ? 3 : 1);
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_EQ(version.rfind("OpenGL ES 3.", 0) == 0, renderer) << version;
     tearDown(window);
   }
 }

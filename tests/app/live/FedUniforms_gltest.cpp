@@ -101,7 +101,8 @@ TEST_F(FedUniformsTest, WhatTheProgramCannotTakeIsSaidOnceAndNotSet) {
        "[FedUniforms:warning] uniforms: show.frag does not use a uniform u_steps; its value is "
        "kept for a later version"},
       {value("u_time", {100}),
-       "[FedUniforms:error] uniforms: u_time is set by ledglow every frame; not set"},
+       "[FedUniforms:error] uniforms: u_time is set every frame by the glslviewer dialect; not "
+       "set"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,7 +1,8 @@
 // --watch's reader: the ways editors save (in place, a new file renamed over the old one, delete
 // then write again, through a link) each give one new version of the files; editors' other
 // files beside them give none; a burst of saves gives the last one, and the frame loop never
-// holds more than one version. Waits are bounded polls of take(), as the frame loop does.
+// holds more than one version; included files are watched as they come and go. Waits are
+// bounded polls of take(), as the frame loop does.
 #include "ShaderWatch.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,38 @@ bool nextVersion(ShaderWatch& watch, ShaderWatch::Version& version, double secon
 // Long enough for any event to have come through the settling of the watch.
 void letEventsSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
+// Saves, then expects one version for it, of the files `changed` (or none when it is empty),
+// into `version`; true when one came.
+bool versionAfter(ShaderWatch& watch, const std::function<void()>& save, const std::string& changed,
+                  ShaderWatch::Version& version) {
+  save();
+  if (changed.empty()) {
+    letEventsSettle();
+    EXPECT_FALSE(watch.take(version)) << version.changed;
+    return false;
+  }
+  if (!nextVersion(watch, version)) {
+    ADD_FAILURE() << "no version came for the save";
+    return false;
+  }
+  EXPECT_EQ(version.changed, changed);
+  return true;
+}
+
+// One save gave one version: no other follows.
+void expectNoOtherVersion(ShaderWatch& watch) {
+  letEventsSettle();
+  ShaderWatch::Version version;
+  EXPECT_FALSE(watch.take(version)) << "one save, one version: " << version.changed;
+}
+
 }  // namespace
 
 TEST(ShaderWatchTest, EachWayOfSavingGivesOneVersionAndOtherFilesNone) {
   TempFolder folder("ShaderWatchTest");
   const std::string frag = folder.write("show.frag", "// first\n");
   const std::string vert = folder.write("show.vert", "// vertex\n");
-  ShaderWatch watch(frag, vert);
+  ShaderWatch watch(frag, vert, {frag, vert});
   ASSERT_TRUE(watch.start());
   ShaderWatch::Version version;
   EXPECT_FALSE(watch.take(version)) << "nothing saved yet";
@@ -68,25 +94,17 @@ TEST(ShaderWatchTest, EachWayOfSavingGivesOneVersionAndOtherFilesNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    c.save();
-    if (c.changed.empty()) {
-      letEventsSettle();
-      EXPECT_FALSE(watch.take(version)) << version.changed;
-      continue;
-    }
-    ASSERT_TRUE(nextVersion(watch, version));
-    EXPECT_EQ(version.changed, c.changed);
+    if (!versionAfter(watch, c.save, c.changed, version)) continue;
     EXPECT_EQ(version.gone, c.gone);
-    EXPECT_EQ(version.fragment.name, frag);
-    EXPECT_EQ(version.vertex.name, vert);
     if (c.gone) {
       EXPECT_EQ(version.error, frag + ": No such file or directory");
     } else {
       EXPECT_EQ(version.error, "");
-      EXPECT_EQ(version.fragment.text, c.fragment);
+      EXPECT_EQ(version.fragment.name(), frag);
+      EXPECT_EQ(version.vertex.name(), vert);
+      EXPECT_EQ(version.fragment.text(), c.fragment);
     }
-    letEventsSettle();
-    EXPECT_FALSE(watch.take(version)) << "one save, one version: " << version.changed;
+    expectNoOtherVersion(watch);
   }
 }
 
@@ -96,30 +114,74 @@ TEST(ShaderWatchTest, ABurstOfSavesEndsWithTheLastAndAFileThroughALinkIsWatchedT
   const std::string real = folder.write("real/show.frag", "// 0\n");
   const std::string link = folder / "show.frag";
   ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-  ShaderWatch watch(link, "");
+  ShaderWatch watch(link, "", {link});
   ASSERT_TRUE(watch.start());
 
   for (int i = 1; i <= 200; i++) folder.write("real/show.frag", "// " + std::to_string(i) + "\n");
   ShaderWatch::Version version;
   int versions = 0;
-  while (version.fragment.text != "// 200\n") {
+  while (version.fragment.text() != "// 200\n") {
     ASSERT_TRUE(nextVersion(watch, version)) << "the last save never came";
     versions++;
   }
   EXPECT_LT(versions, 200) << "saves that come together are read together";
   EXPECT_EQ(version.changed, link);
-  EXPECT_EQ(version.vertex.name, "");
+  EXPECT_EQ(version.vertex.name(), "");
   letEventsSettle();
   EXPECT_FALSE(watch.take(version));
 }
 
 TEST(ShaderWatchTest, AFolderThatCannotBeWatchedIsOneErrorLine) {
   LogCapture log;
-  ShaderWatch watch("/nonexistent-folder/show.frag", "");
+  ShaderWatch watch("/nonexistent-folder/show.frag", "", {"/nonexistent-folder/show.frag"});
   EXPECT_FALSE(watch.start());
   EXPECT_TRUE(
       log.contains("[ShaderWatch:error] --watch: cannot watch the folder "
                    "/nonexistent-folder: No such file or directory; the shaders will "
                    "not be reloaded"))
       << log.text();
+}
+
+// What a shader includes is watched as the files it reads change: a save of an included file
+// (in another folder) is a version, a file newly included is watched from the version that
+// includes it, one no longer included is left alone, and an included file deleted is gone until
+// it is back.
+TEST(ShaderWatchTest, IncludedFilesAreWatchedAsTheyComeAndGo) {
+  TempFolder folder("ShaderWatchIncludes");
+  ASSERT_EQ(mkdir((folder / "lib").c_str(), 0755), 0);
+  const std::string frag = folder.write("show.frag", "#include \"lib/a.glsl\"\n");
+  const std::string a = folder.write("lib/a.glsl", "// a\n");
+  const std::string b = folder.write("lib/b.glsl", "// b\n");
+  ShaderWatch watch(frag, "", {frag, a});
+  ASSERT_TRUE(watch.start());
+  ShaderWatch::Version version;
+
+  struct Case {
+    const char* how;
+    std::function<void()> save;
+    std::string changed;  // empty: no version may come
+    std::string text;     // of the version, or its error when it is gone
+  };
+  const Case cases[] = {
+      {"the included file", [&] { folder.write("lib/a.glsl", "// a 2\n"); }, a, "// a 2\n"},
+      {"not included yet", [&] { folder.write("lib/b.glsl", "// b 2\n"); }, "", ""},
+      {"b included instead of a", [&] { folder.write("show.frag", "#include \"lib/b.glsl\"\n"); },
+       frag, "// b 2\n"},
+      {"now b is read", [&] { folder.write("lib/b.glsl", "// b 3\n"); }, b, "// b 3\n"},
+      {"a is not any more", [&] { folder.write("lib/a.glsl", "// a 3\n"); }, "", ""},
+      {"b deleted", [&] { ASSERT_EQ(unlink(b.c_str()), 0); }, b,
+       "show.frag:1: #include \"lib/b.glsl\": " + b + ": No such file or directory"},
+      {"b back", [&] { folder.write("lib/b.glsl", "// b 4\n"); }, b, "// b 4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (!versionAfter(watch, c.save, c.changed, version)) continue;
+    if (version.gone) {
+      EXPECT_EQ(version.error, folder.path() + "/" + c.text);
+    } else {
+      EXPECT_EQ(version.error, "");
+      EXPECT_EQ(version.fragment.text(), c.text);
+    }
+    expectNoOtherVersion(watch);
+  }
 }

@@ -105,7 +105,7 @@ TEST_F(PlayerTexturesOnGL, EachPictureReachesItsSamplerWithItsSizeTheWayUpTheDia
       "}\n",
       "shadertoy");
   ASSERT_NE(program.id(), 0u);
-  textures.upload(ofShaderDialect::Shadertoy);
+  textures.upload(ofShaderDialect::Shadertoy, false);
   textures.locate(program.id(), "toy.frag");
   textures.bind();
   EXPECT_EQ(uniformInts(program.id(), "iChannel1", 1),
@@ -117,7 +117,7 @@ TEST_F(PlayerTexturesOnGL, EachPictureReachesItsSamplerWithItsSizeTheWayUpTheDia
   EXPECT_EQ(drawnThrough(gl, program.id()), kQuadrantColours[1][0]);
 
   // A saved version in ledglow's own dialect, whose y grows downward: uploaded again.
-  textures.upload(ofShaderDialect::Ledglow);
+  textures.upload(ofShaderDialect::Ledglow, false);
   textures.bind();
   EXPECT_EQ(drawnThrough(gl, program.id()), kQuadrantColours[0][0]);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -138,7 +138,7 @@ TEST_F(PlayerTexturesOnGL, SamplersThatTheProgramDoesNotHaveAsSampler2DAreSaidOn
       "ledglow");
   ASSERT_NE(program.id(), 0u);
   LogCapture log;
-  textures.upload(ofShaderDialect::Ledglow);
+  textures.upload(ofShaderDialect::Ledglow, false);
   textures.locate(program.id(), "show.frag");
   textures.bind();
   textures.bind();
@@ -146,9 +146,9 @@ TEST_F(PlayerTexturesOnGL, SamplersThatTheProgramDoesNotHaveAsSampler2DAreSaidOn
   EXPECT_EQ(uniformFloats(program.id(), "photoResolution", 3), (std::vector<float>{4, 2, 1}));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   const std::vector<std::string> said = {
-      "[PlayerTextures:notice] photo: " + quadrants + " (4x2)",
-      "[PlayerTextures:notice] sky: " + quadrants + " (4x2)",
-      "[PlayerTextures:notice] extra: " + quadrants + " (4x2)",
+      "[PlayerTextures:notice] photo: " + quadrants + " (4x2; clamp, linear)",
+      "[PlayerTextures:notice] sky: " + quadrants + " (4x2; clamp, linear)",
+      "[PlayerTextures:notice] extra: " + quadrants + " (4x2; clamp, linear)",
       "[PlayerTextures:error] sky: samplerCube in show.frag, not sampler2D; " + quadrants +
           " is not shown",
       "[PlayerTextures:warning] show.frag does not use a sampler extra; " + quadrants +

@@ -24,6 +24,8 @@
 namespace {
 
 const char* const kUnset = nullptr;
+// The frames completed, as a frame loop records them.
+ofFrameCompletion completed;
 
 TEST(ServiceNotifier, TheEnvironmentDecidesWhatIsSentAndABadValueIsOneLine) {
   NotifySocket socket;
@@ -72,7 +74,7 @@ TEST(ServiceNotifier, TheEnvironmentDecidesWhatIsSentAndABadValueIsOneLine) {
     ScopedEnvironment usec("WATCHDOG_USEC", c.watchdogUsec);
     ScopedEnvironment pid("WATCHDOG_PID", c.watchdogPid);
     LogCapture log;
-    ServiceNotifier notifier;
+    ServiceNotifier notifier(completed);
     EXPECT_EQ(notifier.active(), c.active);
     EXPECT_EQ(notifier.watchdogOn(), c.watchdog);
     EXPECT_EQ(notifier.periodMicros(), static_cast<uint64_t>(c.periodSeconds * 1e6));
@@ -92,7 +94,7 @@ TEST(ServiceNotifier, AWatchdogTimeThatIsNotAPositiveNumberTurnsThePingsOffWithA
   for (const char* usec : {"abc", "0", "-5", "+5", "5s", "", "99999999999999999999999"}) {
     ScopedEnvironment usecValue("WATCHDOG_USEC", usec);
     LogCapture log;
-    ServiceNotifier notifier;
+    ServiceNotifier notifier(completed);
     EXPECT_TRUE(notifier.active()) << usec;
     EXPECT_FALSE(notifier.watchdogOn()) << usec;
     EXPECT_TRUE(log.contains(std::string("[ServiceNotifier:warning] WATCHDOG_USEC ") + usec +
@@ -102,7 +104,7 @@ TEST(ServiceNotifier, AWatchdogTimeThatIsNotAPositiveNumberTurnsThePingsOffWithA
   // Shorter than two pings: they still go once a second, and the unit is said to be wrong.
   ScopedEnvironment usecValue("WATCHDOG_USEC", "1500000");
   LogCapture log;
-  ServiceNotifier notifier;
+  ServiceNotifier notifier(completed);
   EXPECT_TRUE(notifier.watchdogOn());
   EXPECT_EQ(notifier.periodMicros(), 1000000u);
   EXPECT_TRUE(
@@ -118,6 +120,7 @@ class HangingApp : public ofBaseApp {
   explicit HangingApp(int control) : control(control) {}
   void update() override {
     const int frame = ofGetFrameNum();
+    completed.frames = frame;
     if (frame <= 1) std::cout << "update of frame " << frame << std::endl;
     char byte;
     if (frame == 1 && read(control, &byte, 1) != 1) std::exit(3);
@@ -145,7 +148,7 @@ TEST(ServiceNotifier, ReadyAfterTheFirstFramePingsWhileFramesGoOnAndNoneOnceAFra
     setenv("WATCHDOG_USEC", "2000000", 1);
     unsetenv("WATCHDOG_PID");
     ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
-    ServiceNotifier notifier;
+    ServiceNotifier notifier(completed);
     ofRunApp(new HangingApp(control[0]));
   });
   close(control[0]);
@@ -166,6 +169,7 @@ TEST(ServiceNotifier, ReadyAfterTheFirstFramePingsWhileFramesGoOnAndNoneOnceAFra
     ASSERT_FALSE(message.empty()) << "ping " << ping;
     EXPECT_NE(message.find("\nSTATUS=Drawing at "), std::string::npos) << message;
     EXPECT_NE(message.find(" fps"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Drawing at 0.0 fps"), std::string::npos) << message;
   }
   socket.drain();
   int pings = 0;

@@ -27,11 +27,12 @@ TEST(ShaderCheckTest, SaysOkOrFailedWithTheCompilersLinesAndGivesTheStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const UserShader user({"toy.frag", c.source}, {}, "");
+    const UserShader user(ShaderSource::fromText("toy.frag", c.source), {}, {});
+    PlayerTextures textures;
     LogCapture log;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = ShaderCheck::run(user);
+    const int status = ShaderCheck::run(user, textures, nullptr, false);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.status);

@@ -55,28 +55,33 @@ TEST_F(UserShaderTest, TheDialectIsRecognisedOrNamedAndSaidInOneLine) {
        "[UserShader:notice] show.frag: shadertoy dialect (it defines mainImage() and no main())"},
       {kViewer, "", ofShaderDialect::GlslViewer,
        "[UserShader:notice] show.frag: glslviewer dialect (it uses glslViewer's u_ uniforms)"},
-      {kOwn, "", ofShaderDialect::Ledglow,
-       "[UserShader:notice] show.frag: ledglow dialect (neither mainImage() nor u_ uniforms)"},
+      {kOwn, "", ofShaderDialect::GlslSandbox,
+       "[UserShader:notice] show.frag: glslsandbox dialect (it uses GLSL sandbox's time, "
+       "resolution or mouse)"},
       {kViewer, "ledglow", ofShaderDialect::Ledglow,
        "[UserShader:notice] show.frag: ledglow dialect (--dialect)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const UserShader user({"show.frag", c.source}, {}, c.named);
+    const UserShader user(ShaderSource::fromText("show.frag", c.source), {},
+                          {c.named, "--dialect"});
     EXPECT_EQ(user.getDialect(), c.dialect);
     LogCapture log;
     ofShader shader;
-    EXPECT_TRUE(user.build(shader)) << log.text();
+    std::string failure;
+    EXPECT_TRUE(user.build(shader, false, failure)) << log.text();
     EXPECT_EQ(log.lines().front(), c.line);
   }
 }
 
 TEST_F(UserShaderTest, TheNextVersionKeepsANamedDialectAndIsRecognisedAgainOtherwise) {
-  const UserShader recognised({"show.frag", kToy}, {}, "");
-  EXPECT_EQ(recognised.withFiles({"show.frag", kViewer}, {}).getDialect(),
+  const UserShader recognised(ShaderSource::fromText("show.frag", kToy), {}, {});
+  EXPECT_EQ(recognised.withFiles(ShaderSource::fromText("show.frag", kViewer), {}).getDialect(),
             ofShaderDialect::GlslViewer);
-  const UserShader named({"show.frag", kViewer}, {}, "ledglow");
-  EXPECT_EQ(named.withFiles({"show.frag", kToy}, {}).getDialect(), ofShaderDialect::Ledglow);
+  const UserShader named(ShaderSource::fromText("show.frag", kViewer), {},
+                         {"ledglow", "--dialect"});
+  EXPECT_EQ(named.withFiles(ShaderSource::fromText("show.frag", kToy), {}).getDialect(),
+            ofShaderDialect::Ledglow);
 }
 
 TEST_F(UserShaderTest, ABrokenStageIsReportedWithTheUsersFileAndLineAndNotLinked) {
@@ -90,15 +95,18 @@ TEST_F(UserShaderTest, ABrokenStageIsReportedWithTheUsersFileAndLineAndNotLinked
     std::string reported;
   };
   const Case cases[] = {
-      {UserShader({"toy.frag", kBroken}, {}, ""), "toy.frag:3: error: syntax error"},
-      {UserShader({"own.frag", kOwn}, {"own.vert", ownVertex}, ""),
+      {UserShader(ShaderSource::fromText("toy.frag", kBroken), {}, {}),
+       "toy.frag:3: error: syntax error"},
+      {UserShader(ShaderSource::fromText("own.frag", kOwn),
+                  ShaderSource::fromText("own.vert", ownVertex), {}),
        "own.vert:3: error: syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reported);
     LogCapture log;
     ofShader shader;
-    EXPECT_FALSE(c.user.build(shader));
+    std::string failure;
+    EXPECT_FALSE(c.user.build(shader, false, failure));
     EXPECT_EQ(shader.getFailureReport().rfind(c.reported, 0), 0u) << shader.getFailureReport();
     // The link would add nothing but "error: program lacks a fragment shader" (or vertex).
     EXPECT_EQ(shader.getFailureReport().find("lacks"), std::string::npos)
@@ -106,10 +114,11 @@ TEST_F(UserShaderTest, ABrokenStageIsReportedWithTheUsersFileAndLineAndNotLinked
     EXPECT_FALSE(log.contains("Program failed to link.")) << log.text();
   }
   // The LED display's own files link after a failed compile, as the display does.
-  UserShader leds({"LEDs.frag", kBroken}, {"LEDs.vert", ""}, "");
+  UserShader leds(ShaderSource::fromText("LEDs.frag", kBroken), {}, {});
   leds.linkAfterAFailedCompile();
   LogCapture log;
   ofShader shader;
-  EXPECT_FALSE(leds.build(shader));
+  std::string failure;
+  EXPECT_FALSE(leds.build(shader, false, failure));
   EXPECT_TRUE(log.contains("[error] Program failed to link.")) << log.text();
 }
