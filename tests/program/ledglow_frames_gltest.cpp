@@ -184,7 +184,11 @@ TEST(LedglowFrames, ASlowShaderIsReportedAtTheRateGlDrawsItWithFlatMemoryAndAPro
   std::sort(lines.begin(), lines.end(),
             [](const RateLine& a, const RateLine& b) { return a.rate < b.rate; });
   const double rate = lines[lines.size() / 2].rate;
-  EXPECT_NEAR(rate, finished, 0.25 * finished)
+  // Within a factor of two of what glFinish measured: another process on the machine moves
+  // both, at different times; frames counted without waiting for them were 100 times more.
+  EXPECT_GT(rate, 0.5 * std::min(before, after))
+      << "glFinish measured " << before << " and " << after << " frames/s";
+  EXPECT_LT(rate, 2 * std::max(before, after))
       << "glFinish measured " << before << " and " << after << " frames/s";
 }
 
