@@ -16,6 +16,7 @@
 #include "UserShader.h"
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
+#include "ofEvents.h"
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
+  ofSetEscapeQuitsApp(options.exitKey == "esc");
   ofAppEGLWindow::Settings settings = displaySettings(options);
   // The LED display keeps its OpenGL ES 2.0 context; a shader gets OpenGL ES 3 where there is one.
   settings.preferGLES3 = options.playsUserShader() && !options.onlyGLES2;
