@@ -119,6 +119,10 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   app.add_option("--connector", options.connector,
                  "The console display's connector, as the kernel names it (HDMI-A-1)")
       ->type_name("NAME");
+  app.add_option("--exit-key", options.exitKey,
+                 "esc (the default) ends the program; none: no key does (a kiosk), signals do")
+      ->type_name("KEY")
+      ->check(CLI::IsMember({"esc", "none"}));
   app.add_option("--rotate", options.rotation,
                  "Turn the picture clockwise on the screen; the shader sees the turned size")
       ->type_name("DEGREES")

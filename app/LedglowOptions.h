@@ -31,6 +31,9 @@ struct LedglowOptions {
   std::string device;
   std::string connector;
   int rotation = 0;
+  // The key that ends the program: esc, or none (a kiosk, where a keyboard must not end it;
+  // signals still do).
+  std::string exitKey = "esc";
   bool watch = false;                 // rebuild the shader when its files are saved
   std::vector<std::string> textures;  // NAME=FILE[:settings] (TextureSpec)
   std::string uniforms;    // a file, a FIFO or "-" (standard input) of name,v1[,v2..] lines

@@ -16,6 +16,7 @@
 #include "UserShader.h"
 #include "ofAppEGLWindow.h"
 #include "ofAppRunner.h"
+#include "ofEvents.h"
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
@@ -144,18 +145,22 @@ int main(int argc, char** argv) {
   ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
+  ofSetEscapeQuitsApp(options.exitKey == "esc");
+  // Before the window: it tells systemd why nothing is drawn while the set-up waits for a
+  // display, and its exit listener (STOPPING=1) runs before the window gives the screen and the
+  // console back. Before FrameWatch too: the update listeners run in this order, and --frames
+  // ends the process in its own.
+  ServiceNotifier serviceNotifier;
   ofAppEGLWindow::Settings settings = displaySettings(options);
   // The LED display keeps its OpenGL ES 2.0 context; a shader gets OpenGL ES 3 where there is one.
   settings.preferGLES3 = options.playsUserShader() && !options.onlyGLES2;
   auto window = std::make_shared<ofAppEGLWindow>(settings);
+  ofFramesInFlight& frames = window->getFramesInFlight();
+  serviceNotifier.countFrames(frames.completion());
   ofSetupOpenGL(window, options.width, options.height,
                 options.fullscreen ? OF_FULLSCREEN : OF_WINDOW);
   if (const int layerStatus = statusFor(window->getLayerOutcome())) return layerStatus;
 
-  // Before FrameWatch: the update listeners run in this order, and --frames ends the process in
-  // its own.
-  ofFramesInFlight& frames = window->getFramesInFlight();
-  ServiceNotifier serviceNotifier(frames.completion());
   FrameWatch frameWatch(frames, options.fps, options.frames);
   if (options.playsUserShader()) {
     const bool es300 = window->getContextClientVersion() >= 3;

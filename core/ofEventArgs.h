@@ -32,6 +32,13 @@ struct ofEntryEventArgs : public ofEventArgs {
   int state = 0;
 };
 
+// Why the window draws nothing for now though it runs: its display was unplugged, another
+// terminal has the screen. A fixed text of the window's or the layer's, for listeners that report
+// the program's state (the service status).
+struct ofWaitingEventArgs : public ofEventArgs {
+  const char* reason = "";
+};
+
 struct ofMessage : public ofEventArgs {
   explicit ofMessage(std::string text) : message(std::move(text)) {}
   std::string message;

@@ -22,6 +22,7 @@ bool bEscQuits = true;
 ofEventArgs voidEventArgs;
 ofEntryEventArgs entryArgs;
 ofResizeEventArgs resizeEventArgs;
+ofWaitingEventArgs waitingEventArgs;
 ofKeyEventArgs keyPressedArgs, keyReleasedArgs;
 ofMouseEventArgs mouseMovedArgs, mouseDraggedArgs, mousePressedArgs, mouseReleasedArgs;
 
@@ -77,6 +78,11 @@ void ofNotifyDraw() {
 void ofNotifyExit() {
   if (ofBaseApp* app = ofGetAppPtr()) app->exit();
   ofNotifyEvent(ofEvents().exit, voidEventArgs);
+}
+
+void ofNotifyWaiting(const char* reason) {
+  waitingEventArgs.reason = reason;
+  ofNotifyEvent(ofEvents().waiting, waitingEventArgs);
 }
 
 void ofNotifyWindowResized(int width, int height) {

@@ -117,6 +117,8 @@ class ofCoreEvents {
   ofEvent<ofEventArgs> update;
   ofEvent<ofEventArgs> draw;
   ofEvent<ofEventArgs> exit;
+  // Instead of update and draw, several times a second, while the window waits for its screen.
+  ofEvent<ofWaitingEventArgs> waiting;
 
   ofEvent<ofEntryEventArgs> windowEntry;
   ofEvent<ofResizeEventArgs> windowResized;
@@ -140,6 +142,8 @@ void ofNotifySetup();
 void ofNotifyUpdate();
 void ofNotifyDraw();
 void ofNotifyExit();
+// The window waits for its screen instead of drawing, for `reason`.
+void ofNotifyWaiting(const char* reason);
 
 void ofNotifyWindowResized(int width, int height);
 void ofNotifyWindowEntry(int state);

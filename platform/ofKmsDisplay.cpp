@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gbm.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xf86drm.h>
 
@@ -23,6 +24,11 @@ const char* module = "ofKmsDisplay";
 // A flip takes one refresh; far longer means the driver sends no events, and a frame loop
 // that waited for ever would never see Esc or a signal again.
 constexpr int flipTimeoutMillis = 1000;
+// While a display is waited for before the start, how long each wait for a hotplug event lasts
+// before the caller is called again (signals, the service's watchdog).
+constexpr int waitSliceMillis = 100;
+// Hotplug events read at once at most; a queue that overflowed is answered as one event.
+constexpr int hotplugEventsAtOnce = 64;
 
 int isCardEntry(const dirent* entry) { return std::strncmp(entry->d_name, "card", 4) == 0; }
 
@@ -64,6 +70,24 @@ std::vector<std::string> cardsIn(const std::string& folder) {
   return cards;
 }
 
+// The display's best mode of that size: at `rate` when it is not 0, else the highest rate of
+// the size (the kernel lists the modes best first). Null when it has none.
+const drmModeModeInfo* modeOfSize(const drmModeConnector& connector, int width, int height,
+                                  int rate) {
+  for (int m = 0; m < connector.count_modes; m++) {
+    const drmModeModeInfo& candidate = connector.modes[m];
+    if (candidate.hdisplay == width && candidate.vdisplay == height &&
+        (rate == 0 || static_cast<int>(candidate.vrefresh) == rate)) {
+      return &candidate;
+    }
+  }
+  return nullptr;
+}
+
+bool showsSomething(const drmModeConnector& connector) {
+  return connector.connection == DRM_MODE_CONNECTED && connector.count_modes > 0;
+}
+
 std::string listed(const std::vector<std::string>& items, const char* whenNone) {
   std::string text;
   for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
@@ -83,6 +107,7 @@ bool ofKmsDisplay::open(int requestedWidth, int requestedHeight, const std::stri
   failure.clear();
   remedy.clear();
   badRequest = false;
+  cardWithoutDisplay.clear();
   std::vector<std::string> cards = cardsIn(deviceFolder);
   if (!choice.device.empty()) {
     if (std::find(cards.begin(), cards.end(), choice.device) == cards.end() &&
@@ -104,41 +129,69 @@ bool ofKmsDisplay::open(int requestedWidth, int requestedHeight, const std::stri
     }
     if (badRequest) return false;
   }
+  // A card that works and has no display yet is waited on, unless a card could not be used for
+  // a reason the user can mend.
+  if (choice.whileWaiting && remedy.empty() && !cardWithoutDisplay.empty()) {
+    return waitForDisplay(cardWithoutDisplay, requestedWidth, requestedHeight, choice);
+  }
   return false;
+}
+
+ofUniqueHandle<drmModeRes, drmModeFreeResources> ofKmsDisplay::openCard(const std::string& path,
+                                                                        std::string& why,
+                                                                        const char*& whatToDo) {
+  ofUniqueHandle<drmModeRes, drmModeFreeResources> resources;
+  fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd) {
+    const bool denied = errno == EACCES || errno == EPERM;
+    why = std::strerror(errno);
+    if (denied) whatToDo = "add the user to the video group (and log in again), or run as root";
+    return resources;
+  }
+  resources.reset(drmModeGetResources(fd.get()));
+  if (!resources) {
+    why = "not a mode-setting device";
+    return resources;
+  }
+  // Only the card's master may set modes: a display server or another console program
+  // running on it has that.
+  if (!drmIsMaster(fd.get()) && drmSetMaster(fd.get()) != 0) {
+    why = "another program drives this display";
+    whatToDo =
+        "stop the desktop or the other program that shows on it, or run in the desktop's X "
+        "session with DISPLAY set";
+    resources.reset();
+  }
+  return resources;
 }
 
 bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int requestedHeight,
                               const ofKmsChoice& choice) {
-  auto passOver = [&](const std::string& why, const char* whatToDo = nullptr) {
+  auto passOver = [&](const std::string& why, const char* whatToDo) {
     failure += (failure.empty() ? "" : "; ") + path + ": " + why;
     if (whatToDo != nullptr && remedy.empty()) remedy = path + ": " + why + "; " + whatToDo;
     closeDevice();
     return false;
   };
-  fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (!fd) {
-    const bool denied = errno == EACCES || errno == EPERM;
-    return passOver(
-        std::strerror(errno),
-        denied ? "add the user to the video group (and log in again), or run as root" : nullptr);
+  std::string why;
+  const char* whatToDo = nullptr;
+  ofUniqueHandle<drmModeRes, drmModeFreeResources> resources = openCard(path, why, whatToDo);
+  if (!resources) return passOver(why, whatToDo);
+  devicePath = path;
+  if (takeDisplay(resources.get(), requestedWidth, requestedHeight, choice)) return true;
+  if (badRequest) {
+    closeDevice();
+    return false;
   }
-  ofUniqueHandle<drmModeRes, drmModeFreeResources> resources(drmModeGetResources(fd.get()));
-  if (!resources) return passOver("not a mode-setting device");
-  // Only the card's master may set modes: a display server or another console program
-  // running on it has that.
-  if (!drmIsMaster(fd.get()) && drmSetMaster(fd.get()) != 0) {
-    return passOver("another program drives this display",
-                    "stop the desktop or the other program that shows on it, or run in the "
-                    "desktop's X session with DISPLAY set");
-  }
-  if (!chooseConnectorAndMode(resources.get(), requestedWidth, requestedHeight, choice)) {
-    if (badRequest) {
-      closeDevice();
-      return false;
-    }
-    return passOver(choice.connector.empty() ? "no connected display"
-                                             : choice.connector + " is not connected");
-  }
+  if (cardWithoutDisplay.empty()) cardWithoutDisplay = path;
+  return passOver(
+      choice.connector.empty() ? "no connected display" : choice.connector + " is not connected",
+      nullptr);
+}
+
+bool ofKmsDisplay::takeDisplay(drmModeRes* resources, int requestedWidth, int requestedHeight,
+                               const ofKmsChoice& choice) {
+  if (!chooseConnectorAndMode(resources, requestedWidth, requestedHeight, choice)) return false;
   ofUniqueHandle<drmModeCrtc, drmModeFreeCrtc> savedCrtc(drmModeGetCrtc(fd.get(), crtcId));
   savedScreen = SavedScreen();
   savedScreen.fd = fd.get();
@@ -150,11 +203,49 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
     savedScreen.y = savedCrtc->y;
     savedScreen.mode = savedCrtc->mode;
   }
-  devicePath = path;
   uint64_t monotonic = 0;
   monotonicFlipTimes =
       drmGetCap(fd.get(), DRM_CAP_TIMESTAMP_MONOTONIC, &monotonic) == 0 && monotonic != 0;
+  namedConnector = choice.connector;
+  refreshRate = choice.refreshRate;
+  waitingReason = "waiting for a display on " + devicePath;
+  state = Screen::Shown;
+  // A display unplugged later is then waited for; without udev it goes unnoticed.
+  watchHotplug();
   return true;
+}
+
+bool ofKmsDisplay::waitForDisplay(const std::string& path, int requestedWidth, int requestedHeight,
+                                  const ofKmsChoice& choice) {
+  std::string why;
+  const char* whatToDo = nullptr;
+  ofUniqueHandle<drmModeRes, drmModeFreeResources> resources = openCard(path, why, whatToDo);
+  devicePath = path;
+  // Watched before the card is looked at again: a display connected in between is not missed.
+  if (!resources || !watchHotplug()) {
+    failure = path + ": " +
+              (resources ? "no connected display, and hotplug events cannot be watched" : why);
+    closeDevice();
+    return false;
+  }
+  waitingReason = "waiting for a display on " + path;
+  ofLogNotice(module) << (choice.connector.empty()
+                              ? "no display is connected to " + path + ": waiting for one"
+                              : choice.connector + " on " + path +
+                                    " is not connected: waiting for a display there");
+  for (bool look = true;; look = hotplugEventArrived(waitSliceMillis)) {
+    if (look) {
+      resources.reset(drmModeGetResources(fd.get()));
+      if (resources && takeDisplay(resources.get(), requestedWidth, requestedHeight, choice)) {
+        return true;
+      }
+      if (badRequest) {
+        closeDevice();
+        return false;
+      }
+    }
+    choice.whileWaiting(waitingReason.c_str());
+  }
 }
 
 bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWidth,
@@ -172,6 +263,7 @@ bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWi
       continue;
     }
     connectorId = connector->connector_id;
+    connectorLabel = name;
     return chooseMode(*connector, name, requestedWidth, requestedHeight, choice);
   }
   if (!choice.connector.empty() &&
@@ -186,17 +278,11 @@ bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWi
 
 bool ofKmsDisplay::chooseMode(const drmModeConnector& connector, const std::string& name,
                               int requestedWidth, int requestedHeight, const ofKmsChoice& choice) {
-  // The kernel lists the modes best first, so the first of a size has its highest rate:
-  // walking backwards, the last match seen is that one.
-  const drmModeModeInfo* exact = nullptr;
+  const drmModeModeInfo* exact =
+      modeOfSize(connector, requestedWidth, requestedHeight, choice.refreshRate);
   const drmModeModeInfo* preferred = &connector.modes[0];
   for (int m = connector.count_modes - 1; m >= 0; m--) {
-    const drmModeModeInfo& candidate = connector.modes[m];
-    if (candidate.hdisplay == requestedWidth && candidate.vdisplay == requestedHeight &&
-        (choice.refreshRate == 0 || static_cast<int>(candidate.vrefresh) == choice.refreshRate)) {
-      exact = &candidate;
-    }
-    if (candidate.type & DRM_MODE_TYPE_PREFERRED) preferred = &candidate;
+    if (connector.modes[m].type & DRM_MODE_TYPE_PREFERRED) preferred = &connector.modes[m];
   }
   const std::string asked = std::to_string(requestedWidth) + "x" + std::to_string(requestedHeight) +
                             (choice.refreshRate ? "@" + std::to_string(choice.refreshRate) : "");
@@ -307,8 +393,9 @@ uint32_t ofKmsDisplay::framebufferFor(gbm_bo* bo) {
 }
 
 bool ofKmsDisplay::present() {
-  if (suspended) {
-    // Another program has the screen: the frame goes back to the surface unseen.
+  if (hotplugEventArrived(0)) answerHotplug();
+  if (suspended || state != Screen::Shown) {
+    // Another program has the screen, or no display is there: the frame goes back unseen.
     if (gbm_bo* bo = gbm_surface_lock_front_buffer(surface.get())) {
       gbm_surface_release_buffer(surface.get(), bo);
     }
@@ -359,6 +446,7 @@ bool ofKmsDisplay::present() {
 void ofKmsDisplay::onPageFlip(int, unsigned int frame, unsigned int seconds,
                               unsigned int microseconds, void* self) {
   auto* display = static_cast<ofKmsDisplay*>(self);
+  if (display->flipPending == nullptr) return;  // given up on (settleFlip): it is on screen
   display->flipSeconds = seconds + microseconds * 1e-6;
   display->flipRefresh = frame;
   display->lastFlipShowsLastFrame = true;
@@ -393,6 +481,113 @@ bool ofKmsDisplay::waitForFlip(int timeoutMillis) {
     if (drmHandleEvent(fd.get(), &events) != 0) return false;
   }
   return true;
+}
+
+// A flip whose event does not come (the CRTC went dark with its display) is taken as done: the
+// buffer it showed stays the one on the screen.
+void ofKmsDisplay::settleFlip() {
+  if (flipPending == nullptr || waitForFlip(flipTimeoutMillis)) return;
+  if (onScreen != nullptr) gbm_surface_release_buffer(surface.get(), onScreen);
+  onScreen = flipPending;
+  flipPending = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Displays that come and go
+
+bool ofKmsDisplay::watchHotplug() {
+  if (hotplug) return true;
+  struct stat card;
+  if (fstat(fd.get(), &card) != 0) return false;
+  cardNumber = card.st_rdev;
+  udevContext.reset(udev_new());
+  if (udevContext) hotplug.reset(udev_monitor_new_from_netlink(udevContext.get(), "udev"));
+  if (!hotplug ||
+      udev_monitor_filter_add_match_subsystem_devtype(hotplug.get(), "drm", "drm_minor") < 0 ||
+      udev_monitor_enable_receiving(hotplug.get()) < 0) {
+    hotplug.reset();
+    udevContext.reset();
+    return false;
+  }
+  return true;
+}
+
+// Reads the queued events, waiting up to `millis` for the first: whether one was about this
+// card (or some were lost, which may have been).
+bool ofKmsDisplay::hotplugEventArrived(int millis) {
+  if (!hotplug) return false;
+  pollfd waiting = {udev_monitor_get_fd(hotplug.get()), POLLIN, 0};
+  bool ours = false;
+  for (int read = 0; read < hotplugEventsAtOnce; read++) {
+    if (poll(&waiting, 1, read == 0 ? millis : 0) <= 0) return ours;
+    ofUniqueHandle<udev_device, udev_device_unref> device(
+        udev_monitor_receive_device(hotplug.get()));
+    if (!device || udev_device_get_devnum(device.get()) == cardNumber) ours = true;
+  }
+  return true;
+}
+
+void ofKmsDisplay::awaitDisplay(int millis) {
+  if (hotplugEventArrived(millis)) answerHotplug();
+}
+
+// The connectors as they are now: the one shown on connected again (its mode of the surface's
+// size set with the next frame), gone (no frame shown until it is back), or replaced by one the
+// surface does not fit.
+void ofKmsDisplay::answerHotplug() {
+  if (suspended || state == Screen::Lost) return;  // resume() looks again
+  ofUniqueHandle<drmModeRes, drmModeFreeResources> resources(drmModeGetResources(fd.get()));
+  if (!resources) return;
+  const int width = mode.hdisplay;
+  const int height = mode.vdisplay;
+  bool connected = false;
+  drmModeModeInfo fitting = {};
+  const drmModeModeInfo* fit = nullptr;
+  std::vector<std::string> itsModes;
+  std::string elsewhere;  // a connected display on another connector
+  for (int i = 0; i < resources->count_connectors; i++) {
+    ofUniqueHandle<drmModeConnector, drmModeFreeConnector> connector(
+        drmModeGetConnector(fd.get(), resources->connectors[i]));
+    if (!connector || !showsSomething(*connector)) continue;
+    if (connector->connector_id != connectorId) {
+      if (elsewhere.empty()) elsewhere = connectorName(*connector);
+      continue;
+    }
+    connected = true;
+    fit = modeOfSize(*connector, width, height, refreshRate);
+    if (fit == nullptr) fit = modeOfSize(*connector, width, height, 0);
+    if (fit != nullptr) fitting = *fit;
+    for (int m = 0; m < connector->count_modes; m++) {
+      const std::string each = modeName(connector->modes[m]);
+      if (std::find(itsModes.begin(), itsModes.end(), each) == itsModes.end()) {
+        itsModes.push_back(each);
+      }
+    }
+  }
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (connected && fit != nullptr) {
+    const bool changed = fitting.clock != mode.clock || fitting.vrefresh != mode.vrefresh;
+    if (state == Screen::Shown && !changed) return;  // still there as it was
+    mode = fitting;
+    modeSet = false;  // set with the next frame
+    state = Screen::Shown;
+    ofLogNotice(module) << "display " << connectorLabel << " connected: mode " << modeName(mode);
+  } else if (connected) {
+    state = Screen::Lost;
+    ofLogError(module) << "display " << connectorLabel << " has no " << size
+                       << " mode, the size the picture was made at (its modes: "
+                       << listed(itsModes, "") << "): ending, so that a new start fits it";
+  } else if (namedConnector.empty() && !elsewhere.empty()) {
+    state = Screen::Lost;
+    ofLogError(module) << "display " << connectorLabel
+                       << " was disconnected and one is connected to " << elsewhere
+                       << ": ending, so that a new start shows on it";
+  } else if (state == Screen::Shown) {
+    settleFlip();
+    state = Screen::Waiting;
+    ofLogNotice(module) << "display " << connectorLabel << " was disconnected: no frame is shown "
+                        << "until a display is connected to " << devicePath;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,6 +636,9 @@ void ofKmsDisplay::resume() {
     ofLogError(module) << "could not take the display back: " << std::strerror(errno);
   }
   suspended = false;  // the other program set its own mode: ours is set with the next frame
+  // Displays may have come and gone meanwhile.
+  hotplugEventArrived(0);
+  answerHotplug();
 }
 
 // One ioctl, from values saved beforehand: also what the emergency restore runs.
@@ -481,8 +679,14 @@ void ofKmsDisplay::closeDevice() {
   // The surface before the device it was made on, the card's descriptor last.
   surface.reset();
   device.reset();
+  hotplug.reset();
+  udevContext.reset();
   fd.reset();
   devicePath.clear();
+  connectorLabel.clear();
+  namedConnector.clear();
+  waitingReason.clear();
+  state = Screen::Shown;
   surfaceFormat = 0;
   framesPresented = 0;
   presentFailureLogged = false;

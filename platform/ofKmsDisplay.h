@@ -8,18 +8,35 @@
 // with vertical sync on (the default) each flip is waited for. What was on the screen before
 // comes back on restoreScreen() or destruction.
 //
+// Displays come and go (a TV switched on after the Pi, a cable pulled): the card's hotplug
+// events (udev's, for the card's device) are answered as they come, never by probing on a timer.
+// - Asked to wait for one (ofKmsChoice::whileWaiting), open() on a card without a connected
+//   display (or without the connector named) waits for one before it chooses a mode, so that the
+//   surface is made at the size of the display that comes, exactly as if it had been there.
+// - A display unplugged while frames are shown: no frame is presented until it is back
+//   (screen() says Waiting); then its mode of the surface's size is set again. The surface keeps
+//   the size it was made at, so a display that comes back without a mode of that size, or a
+//   display connected elsewhere on the card while the one shown on is gone (no connector named),
+//   cannot be shown on: screen() says Lost, and the program ends so that a new start makes a
+//   surface that fits.
+//
 // Main thread only, like the GL context it serves.
 #pragma once
 
 #include <EGL/egl.h>
 #include <xf86drmMode.h>
 
+#include <libudev.h>
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <gbm.h>
 
 #include "ofEmergencyRestore.h"
+#include "ofNativeLayer.h"
 #include "ofPixels.h"
 #include "ofUniqueFd.h"
 #include "ofUniqueHandle.h"
@@ -32,6 +49,10 @@ struct ofKmsChoice {
   bool exactMode = false;  // the size (and the rate, when given) must be a mode of the display
   int refreshRate = 0;     // with exactMode: that rate; 0: the best rate of that size
   bool preferred = false;  // the display's preferred mode, whatever the size asked for
+  // With it, a card without a connected display (or without the connector named) is waited on
+  // until a display is connected, and this is called several times a second meanwhile, with why
+  // nothing is drawn ("waiting for a display on /dev/dri/card0"); without it, that is a failure.
+  std::function<void(const char* reason)> whileWaiting;
 };
 
 class ofKmsDisplay {
@@ -84,9 +105,32 @@ class ofKmsDisplay {
   // surface. Call before the EGL surface is destroyed, which destroys the buffers.
   void restoreScreen();
 
+  // Whether presented frames reach the screen. Waiting: the display was unplugged and no frame is
+  // shown until it is back; Lost: the display now connected cannot show the surface (said in an
+  // error line), and the program should end.
+  using Screen = ofNativeLayer::Screen;
+  Screen screen() const { return state; }
+  // "waiting for a display on /dev/dri/card0", for the service status.
+  const char* waitingFor() const { return waitingReason.c_str(); }
+  // While Waiting: waits up to `millis` for a hotplug event of the card and answers it.
+  void awaitDisplay(int millis);
+
  private:
   bool openDevice(const std::string& path, int requestedWidth, int requestedHeight,
                   const ofKmsChoice& choice);
+  // Opens the card and becomes its master: its resources, or null with why (and what the user
+  // can do about it, when anything).
+  ofUniqueHandle<drmModeRes, drmModeFreeResources> openCard(const std::string& path,
+                                                            std::string& why,
+                                                            const char*& whatToDo);
+  bool takeDisplay(drmModeRes* resources, int requestedWidth, int requestedHeight,
+                   const ofKmsChoice& choice);
+  bool waitForDisplay(const std::string& path, int requestedWidth, int requestedHeight,
+                      const ofKmsChoice& choice);
+  bool watchHotplug();
+  bool hotplugEventArrived(int millis);
+  void answerHotplug();
+  void settleFlip();
   bool chooseConnectorAndMode(drmModeRes* resources, int requestedWidth, int requestedHeight,
                               const ofKmsChoice& choice);
   bool chooseMode(const drmModeConnector& connector, const std::string& name, int requestedWidth,
@@ -101,10 +145,12 @@ class ofKmsDisplay {
   std::string failure;
   std::string remedy;
   bool badRequest = false;
+  std::string cardWithoutDisplay;  // the first card that could be driven but showed nothing
   std::string devicePath;
   // Declared in the order they are made: destroyed surface first, the card's descriptor last.
   ofUniqueFd fd;
   uint32_t connectorId = 0;
+  std::string connectorLabel;  // its name, "HDMI-A-1"
   uint32_t crtcId = 0;
   drmModeModeInfo mode = {};
 
@@ -115,6 +161,14 @@ class ofKmsDisplay {
   gbm_bo* flipPending = nullptr;  // becomes onScreen when its flip event arrives
   bool modeSet = false;
   bool suspended = false;
+  // The card's hotplug events, while the card is open; what is shown when a display comes back.
+  ofUniqueHandle<udev, udev_unref> udevContext;
+  ofUniqueHandle<udev_monitor, udev_monitor_unref> hotplug;
+  dev_t cardNumber = 0;
+  std::string namedConnector;  // only this one (--connector); empty: the first connected
+  int refreshRate = 0;         // the rate asked for, 0: the best of the size
+  Screen state = Screen::Shown;
+  std::string waitingReason;
   // The CRTC as it was, for the emergency restore: what restoreScreen() does, in one ioctl.
   struct SavedScreen {
     int fd = -1;

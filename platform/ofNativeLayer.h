@@ -14,6 +14,7 @@
 #include <EGL/egl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ofDispmanx.h"
@@ -51,6 +52,9 @@ struct ofKmsRequest {
   std::string dri = "/dev/dri";  // where it looks for cards
   std::string device;            // this card only
   std::string connector;         // this connector only ("HDMI-A-1")
+  // A card without a connected display is waited on until one is connected, this called several
+  // times a second meanwhile with the reason; unset (and in auto): the layer cannot run there.
+  std::function<void(const char* reason)> whileWaiting;
 };
 
 // Why a layer was not made: `why` for the log line naming the layer taken (empty: not worth a
@@ -117,6 +121,14 @@ class ofNativeLayer {
   virtual void suspend() {}
   virtual void resume() {}
   virtual void setVerticalSync(bool) {}
+  // Whether presented frames reach the screen: a display unplugged while the program runs is
+  // waited for (no frame is drawn meanwhile; waitingFor() says why, awaitScreen() waits a while
+  // for it without spinning); a display that came back but cannot show the surface (another size)
+  // is lost, and the program ends, so that a new start makes a surface that fits.
+  enum class Screen { Shown, Waiting, Lost };
+  virtual Screen screen() const { return Screen::Shown; }
+  virtual const char* waitingFor() const { return ""; }
+  virtual void awaitScreen(int /*millis*/) {}
   // What the screen shows now, when the layer can read it itself; false: read it from GL.
   virtual bool readScreen(ofPixels&) { return false; }
 

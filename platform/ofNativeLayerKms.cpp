@@ -11,6 +11,7 @@ std::unique_ptr<ofNativeLayer> ofNativeLayerKms::create(const ofNativeLayerReque
   choice.exactMode = request.exactMode;
   choice.refreshRate = request.refreshRate;
   choice.preferred = request.screenMode != OF_WINDOW;
+  choice.whileWaiting = console.whileWaiting;
   auto layer = std::make_unique<ofNativeLayerKms>();
   if (!layer->kms.open(request.width, request.height, console.dri, choice)) {
     refusal.why = layer->kms.getFailure();

@@ -1,7 +1,8 @@
 // ofNativeLayerKms: the console's display through the kernel's mode setting (ofKmsDisplay): the
 // first card with a connected display, a GBM surface, each swapped frame put on the screen, and
 // the screen as it was before given back before the surface goes. What the screen shows is read
-// from the buffer it scans out.
+// from the buffer it scans out. Asked for by name, it waits for a display that is not connected
+// yet (ofKmsRequest::whileWaiting); a display unplugged while it runs is waited for in any case.
 #pragma once
 
 #include <memory>
@@ -37,6 +38,9 @@ class ofNativeLayerKms : public ofNativeLayer {
   void suspend() override { kms.suspend(); }
   void resume() override { kms.resume(); }
   void setVerticalSync(bool enabled) override { kms.setVerticalSync(enabled); }
+  Screen screen() const override { return kms.screen(); }
+  const char* waitingFor() const override { return kms.waitingFor(); }
+  void awaitScreen(int millis) override { kms.awaitDisplay(millis); }
   bool readScreen(ofPixels& picture) override { return kms.readScanout(picture); }
 
   ofKmsDisplay& getKmsDisplay() { return kms; }

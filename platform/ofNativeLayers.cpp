@@ -33,7 +33,13 @@ const Entry layers[] = {
      }},
     {"kms", "the console display",
      [](const Request& request, ofNativeLayerRefusal& refusal) {
-       return ofNativeLayerKms::create(request.common, request.kms, refusal);
+       // In auto a card without a display is passed over: only a console display asked for
+       // waits for one.
+       if (request.common.named)
+         return ofNativeLayerKms::create(request.common, request.kms, refusal);
+       ofKmsRequest console = request.kms;
+       console.whileWaiting = nullptr;
+       return ofNativeLayerKms::create(request.common, console, refusal);
      }},
     {"offscreen", "the off-screen stand-in",
      [](const Request& request, ofNativeLayerRefusal& refusal) {

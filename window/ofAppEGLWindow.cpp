@@ -14,6 +14,7 @@
 #include "ofMouseCursor.h"
 #include "ofNativeLayers.h"
 #include "ofScreenSnapshot.h"
+#include "ofSignalHandler.h"
 
 ofAppEGLWindow::Settings::Settings()
     : windowPreference(OF_EGL_WINDOW_AUTO),
@@ -121,6 +122,12 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   request.kms.dri = displayDeviceFolder;
   request.kms.device = settings.device;
   request.kms.connector = settings.connector;
+  // Before the set-up is over a termination signal still ends the program in order, and the
+  // listeners (the service status) hear why nothing is drawn yet.
+  request.kms.whileWaiting = [](const char* reason) {
+    ofHandlePendingSignals();
+    ofNotifyWaiting(reason);
+  };
 
   ofNativeLayers::Choice choice =
       ofNativeLayers::choose(settings.displayLayer, request,

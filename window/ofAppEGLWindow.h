@@ -163,6 +163,8 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   // Frame loop (ofAppEGLWindowLoop.cpp).
   void idle();
   void display();
+  // Whether the screen shows frames now; when it does not, waits a moment for it.
+  bool screenShown();
 
   // Input (ofAppEGLWindowInput.cpp).
   void threadedFunction() override;

@@ -1,5 +1,7 @@
 // The frame loop of ofAppEGLWindow: input dispatch, update pass, draw pass, until the exit
-// listener asks it to stop. Main thread only: it holds the EGL context.
+// listener asks it to stop. While its screen cannot show frames (another terminal has it, its
+// display was unplugged) it draws nothing: it waits, tells the waiting listeners why, and still
+// answers input and signals. Main thread only: it holds the EGL context.
 #include <GLES2/gl2.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 namespace {
 // How often a loop without a display looks for input and signals.
 constexpr useconds_t noDisplayPollMicros = 50000;
+constexpr int noDisplayPollMillis = noDisplayPollMicros / 1000;
+const char* const otherTerminalReason = "another terminal has the screen";
 
 uint32_t elapsedMillisLow32() { return static_cast<uint32_t>(ofGetElapsedTimeMillis()); }
 }  // namespace
@@ -36,16 +40,35 @@ void ofAppEGLWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     checkEvents();             // queued mouse records, then key records
     if (quitRequested) break;  // the exit listener ran and the process goes on: draw nothing
     if (terminal.isOpen()) terminal.handleSwitches(*layer);
-    if (!drawing || !terminal.isShown()) {
-      // Without GL every frame would only fail, and another terminal has the screen now: wait
-      // for input and signals without spinning.
+    if (!drawing) {
+      // Without GL every frame would only fail: wait for input and signals without spinning.
       usleep(noDisplayPollMicros);
       continue;
     }
+    if (!screenShown()) continue;
     idle();  // pacing, frame statistics, renderer, application, listeners
     if (quitRequested) break;
     display();  // viewport, clear, screen set-up, application draw, cursor, swap
   }
+}
+
+bool ofAppEGLWindow::screenShown() {
+  if (!terminal.isShown()) {
+    ofNotifyWaiting(otherTerminalReason);
+    usleep(noDisplayPollMicros);
+    return false;
+  }
+  switch (layer->screen()) {
+    case ofNativeLayer::Screen::Shown:
+      return true;
+    case ofNativeLayer::Screen::Waiting:
+      ofNotifyWaiting(layer->waitingFor());
+      layer->awaitScreen(noDisplayPollMillis);
+      return false;
+    case ofNativeLayer::Screen::Lost:  // said by the layer; a new start fits the new display
+      ofExit(1);
+  }
+  return false;
 }
 
 void ofAppEGLWindow::setFrameRate(float targetRate) {

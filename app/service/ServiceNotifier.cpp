@@ -19,6 +19,15 @@ namespace {
 constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kShortestPeriod = kMicrosPerSecond;  // at most one message a second
 
+const ofFrameCompletion noFrames;
+
+// A steady clock: the wall clock of a Pi without a battery jumps when the network sets it.
+uint64_t nowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // A whole positive number, or 0 for anything else (empty, signs, trailing text, overflow).
 uint64_t positiveNumber(const char* text) {
   if (text == nullptr || *text < '0' || *text > '9') return 0;
@@ -30,11 +39,13 @@ uint64_t positiveNumber(const char* text) {
 
 }  // namespace
 
-ServiceNotifier::ServiceNotifier(const ofFrameCompletion& completed) : completed(completed) {
+ServiceNotifier::ServiceNotifier() : completed(&noFrames) {
   const char* name = std::getenv("NOTIFY_SOCKET");
   if (name == nullptr || *name == '\0' || !openSocket(name)) return;
   readWatchdog();
   ofAddListener(ofEvents().update, this, &ServiceNotifier::update);
+  ofAddListener(ofEvents().waiting, this, &ServiceNotifier::waiting);
+  ofAddListener(ofEvents().exit, this, &ServiceNotifier::exit);
   ofLogNotice("ServiceNotifier") << "telling systemd through " << name
                                  << ": READY=1 after the first frame, "
                                  << (watchdog ? "WATCHDOG=1 and " : "") << "STATUS= every "
@@ -43,7 +54,10 @@ ServiceNotifier::ServiceNotifier(const ofFrameCompletion& completed) : completed
 }
 
 ServiceNotifier::~ServiceNotifier() {
-  if (active()) ofRemoveListener(ofEvents().update, this, &ServiceNotifier::update);
+  if (!active()) return;
+  ofRemoveListener(ofEvents().update, this, &ServiceNotifier::update);
+  ofRemoveListener(ofEvents().waiting, this, &ServiceNotifier::waiting);
+  ofRemoveListener(ofEvents().exit, this, &ServiceNotifier::exit);
 }
 
 // NOTIFY_SOCKET is an absolute path, or an abstract name written with a leading "@".
@@ -105,26 +119,54 @@ void ServiceNotifier::readWatchdog() {
 void ServiceNotifier::update(ofEventArgs&) {
   const int presented = ofGetFrameNum();
   if (presented < 1) return;
-  // A steady clock: the wall clock of a Pi without a battery jumps when the network sets it.
-  const uint64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+  const uint64_t now = nowMicros();
   if (!ready) {
     static const char kReady[] = "READY=1\nSTATUS=First frame presented";
     send(kReady, sizeof(kReady) - 1);
     ofLogVerbose("ServiceNotifier") << "READY=1: the first frame was presented";
     ready = true;
+  } else if (waitingFor[0] != '\0') {
+    // Drawing again: said at once, and the next rate counts from here, not from the wait.
+    char message[32];
+    const int length =
+        std::snprintf(message, sizeof(message), "%sSTATUS=Drawing", watchdog ? "WATCHDOG=1\n" : "");
+    send(message, static_cast<size_t>(length));
+    waitingFor[0] = '\0';
   } else {
     if (now - periodStart < period) return;
     const double seconds = static_cast<double>(now - periodStart) / kMicrosPerSecond;
     char message[64];
     const int length = std::snprintf(message, sizeof(message), "%sSTATUS=Drawing at %.1f fps",
                                      watchdog ? "WATCHDOG=1\n" : "",
-                                     (completed.frames - periodStartFrame) / seconds);
+                                     (completed->frames - periodStartFrame) / seconds);
     send(message, static_cast<size_t>(length));
   }
   periodStart = now;
-  periodStartFrame = completed.frames;
+  periodStartFrame = completed->frames;
+}
+
+// Several times a second while the window waits for its screen: said at once when the reason is
+// new, then with the pings.
+void ServiceNotifier::waiting(ofWaitingEventArgs& args) {
+  const uint64_t now = nowMicros();
+  const bool told = ready && std::strncmp(waitingFor, args.reason, sizeof(waitingFor) - 1) == 0;
+  if (told && now - periodStart < period) return;
+  char message[sizeof(waitingFor) + 32];
+  const int length =
+      std::snprintf(message, sizeof(message), "%s%sSTATUS=%s", ready ? "" : "READY=1\n",
+                    watchdog ? "WATCHDOG=1\n" : "", args.reason);
+  send(message, std::min(static_cast<size_t>(length), sizeof(message) - 1));
+  if (!ready) ofLogVerbose("ServiceNotifier") << "READY=1: " << args.reason;
+  ready = true;
+  std::snprintf(waitingFor, sizeof(waitingFor), "%s", args.reason);
+  periodStart = now;
+}
+
+// Before the window's exit listener: the screen and the console are still the program's.
+void ServiceNotifier::exit(ofEventArgs&) {
+  static const char kStopping[] = "STOPPING=1\nSTATUS=Stopping";
+  send(kStopping, sizeof(kStopping) - 1);
+  ofLogVerbose("ServiceNotifier") << "STOPPING=1: the program ends";
 }
 
 // Never waits: a service manager that does not read its socket must not stall the frames.

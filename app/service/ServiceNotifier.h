@@ -1,16 +1,25 @@
 // ServiceNotifier: tells systemd how the display is doing when it runs as a Type=notify service,
 // through the datagram socket named in NOTIFY_SOCKET (the documented protocol, written by hand:
 // one unix datagram per message). Without NOTIFY_SOCKET it does nothing at all.
-//   READY=1      in the update pass of the first frame, once that frame was presented;
+//   READY=1      in the update pass of the first frame, once that frame was presented; or as
+//                soon as the window waits for its screen instead (a display not connected yet),
+//                so that the start does not time out;
 //   WATCHDOG=1   from the frame loop, every second, or every half of WATCHDOG_USEC when that is
-//                longer: a frame loop that stops stops the pings, and systemd kills and
-//                restarts the service (only when WATCHDOG_USEC is set and WATCHDOG_PID, if set,
-//                is this process);
-//   STATUS=      the rate of frames completed since the last message (`completed`: the frame
-//                loop's record), with every ping (or alone at the same pace without a watchdog).
-// A listener on the core update event for its lifetime: per frame one clock reading and a
-// compare; a message at most once a second, formatted in a fixed buffer, sent without waiting.
-// Limits: a failed send is logged once and drawing goes on; "vsock:" addresses are not known.
+//                longer, and at that pace while the window waits for its screen: a frame loop
+//                that stops stops the pings, and systemd kills and restarts the service (only
+//                when WATCHDOG_USEC is set and WATCHDOG_PID, if set, is this process);
+//   STATUS=      the rate of frames completed since the last message (countFrames(): the frame
+//                loop's record), with every ping (or alone at the same pace without a watchdog);
+//                while the window waits, why ("waiting for a display on /dev/dri/card0"), at
+//                once when that begins or changes;
+//   STOPPING=1   when the orderly exit begins: made before the window, its exit listener runs
+//                before the window gives the screen and the console back.
+// A listener on the core update, waiting and exit events for its lifetime: per frame one clock
+// reading and a compare; a message at most once a second (and when the state changes), formatted
+// in a fixed buffer, sent without waiting.
+// Limits: a failed send is logged once and drawing goes on; "vsock:" addresses are not known; an
+// exit that does not run the exit listeners (a stuck main thread ended by the signal watcher, a
+// crash) sends no STOPPING=1.
 #pragma once
 
 #include <sys/socket.h>
@@ -26,8 +35,11 @@
 class ServiceNotifier {
  public:
   // Reads NOTIFY_SOCKET, WATCHDOG_USEC and WATCHDOG_PID; a bad value is one log line.
-  explicit ServiceNotifier(const ofFrameCompletion& completed);
+  ServiceNotifier();
   ~ServiceNotifier();
+
+  // The frames whose rate the status gives: the frame loop's record of completed frames.
+  void countFrames(const ofFrameCompletion& completion) { completed = &completion; }
 
   bool active() const { return static_cast<bool>(socketFd); }
   bool watchdogOn() const { return watchdog; }
@@ -40,6 +52,8 @@ class ServiceNotifier {
   bool openSocket(const char* name);
   void readWatchdog();
   void update(ofEventArgs& args);
+  void waiting(ofWaitingEventArgs& args);
+  void exit(ofEventArgs& args);
   void send(const char* message, size_t length);
 
   ofUniqueFd socketFd;  // -1 when systemd is not told anything
@@ -49,7 +63,8 @@ class ServiceNotifier {
   uint64_t period = 1000000;  // µs between messages after READY=1
   bool ready = false;
   bool sendFailureLogged = false;
-  const ofFrameCompletion& completed;
-  uint64_t periodStart = 0;  // µs, when the last message was sent
-  int periodStartFrame = 0;  // frames completed then
+  const ofFrameCompletion* completed;
+  uint64_t periodStart = 0;   // µs, when the last message was sent
+  int periodStartFrame = 0;   // frames completed then
+  char waitingFor[128] = "";  // the reason last told while the window waits; "" while it draws
 };

@@ -88,7 +88,8 @@ void runCounted(MakeApp makeApp, bool withListeners) {
   auto window = std::make_shared<ofAppEGLWindow>(settings);
   ofSetupOpenGL(window, 320, 180, OF_WINDOW);
   ofFramesInFlight& frames = window->getFramesInFlight();
-  ServiceNotifier notifier(frames.completion());
+  ServiceNotifier notifier;
+  notifier.countFrames(frames.completion());
   FrameWatch watch(frames, false, withListeners ? 100000 : 0);
   ofRunApp(makeApp());
 }

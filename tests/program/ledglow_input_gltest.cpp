@@ -57,10 +57,11 @@ struct FakeDevices {
 // The program on the fake devices, the terminal as its standard input, no core files.
 std::unique_ptr<ChildProcess> startOnTheConsole(const FakeDevices& devices,
                                                 const PseudoTerminal& terminal,
-                                                const std::vector<std::string>& environment) {
+                                                const std::vector<std::string>& environment,
+                                                const std::string& options = "") {
   const std::string script =
       "ulimit -c 0 && mount -t tmpfs none /dev && mkdir /dev/input && mount --bind '" +
-      devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() + "'";
+      devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() + "' " + options;
   return std::make_unique<ChildProcess>("/usr/bin/unshare",
                                         std::vector<std::string>{"-m", "sh", "-c", script},
                                         environment, "", terminal.fd());
@@ -107,6 +108,34 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.has("[verbose] OF app is being terminated!")) << result.output;
   EXPECT_TRUE(terminal.echoOn()) << "the terminal was left without echo";
+}
+
+// A kiosk: Esc at its keyboard leaves it running; a signal still ends it in order.
+TEST(LedglowInput, WithExitKeyNoneEscLeavesItRunningAndASignalStillEndsIt) {
+  if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
+  FakeDevices devices;
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  std::unique_ptr<ChildProcess> started =
+      startOnTheConsole(devices, terminal,
+                        offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + (devices.folder / "snap.png")}),
+                        "--exit-key none");
+  ChildProcess& child = *started;
+  ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
+  devices.openWriters();
+  ASSERT_GE(devices.keyboard, 0);
+  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60)) << child.output();
+  for (int press : {1, 0}) writeEvent(devices.keyboard, EV_KEY, KEY_ESC, press);
+  writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0);
+  // Frames after the key: the input worker read it (every 20 ms) and the loop went on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(waitForAFrame(child) && waitForAFrame(child)) << child.output();
+  EXPECT_EQ(child.output().find("OF app is being terminated"), std::string::npos) << child.output();
+  child.signal(SIGTERM);
+  const ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(result.has("[ofAppRunner:verbose] sighandler : Signal handled 15")) << result.output;
 }
 
 TEST(LedglowInput, SignalsThatKillLeaveTheConsoleAsItWasAndTheStatusTrue) {

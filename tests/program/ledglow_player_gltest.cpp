@@ -87,6 +87,7 @@ TEST(LedglowPlayer, CommandLineMistakesAndBadFilesAreOneLineAndStatus2) {
       {{"--frames", "zero"}, 2, "ledglow: --frames: Value zero not in range 1 to 1000000000", true},
       {{"--frames", "0"}, 2, "ledglow: --frames: Value 0 not in range 1 to 1000000000", true},
       {{"--dialect", "hlsl", "good.frag"}, 2, "ledglow: --dialect: hlsl not in*", true},
+      {{"--exit-key", "q"}, 2, "ledglow: --exit-key: q not in {esc,none}", true},
       {{"--vert", "good.frag"}, 2, "ledglow: --vert needs a fragment shader too", true},
       {{"good.frag", "--frag", "good.frag"}, 2, "ledglow: shader excludes --frag", true},
       {{"missing.frag"}, 2, "ledglow: missing.frag: No such file or directory", false},

@@ -34,6 +34,19 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Kills the child and waits for its end, for a while: a process blocked in the kernel (a driver
+// that does not answer) is not ended even by SIGKILL, and must not keep the test waiting for
+// ever. False when it did not end.
+bool killAndReap(pid_t pid, int& status) {
+  kill(pid, SIGKILL);
+  const auto start = std::chrono::steady_clock::now();
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (secondsSince(start) > 10) return false;
+    usleep(20000);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> ChildResult::lines() const {
@@ -101,10 +114,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
       }) {}
 
 ChildProcess::~ChildProcess() {
-  if (!finished && childPid > 0) {
-    kill(childPid, SIGKILL);
-    waitpid(childPid, nullptr, 0);
-  }
+  int status = 0;
+  if (!finished && childPid > 0) killAndReap(childPid, status);
   if (outputFd >= 0) close(outputFd);
 }
 
@@ -146,8 +157,12 @@ ChildResult ChildProcess::finish(double seconds) {
     if (done == childPid) break;
     if (secondsSince(start) > seconds) {
       result.timedOut = true;
-      kill(childPid, SIGKILL);
-      waitpid(childPid, &status, 0);
+      if (!killAndReap(childPid, status)) {
+        collected += "\n[still there 10 s after SIGKILL: blocked in the kernel]\n";
+        finished = true;
+        result.output = collected;
+        return result;
+      }
       break;
     }
   }

@@ -39,7 +39,9 @@ class ChildProcess {
   bool waitForOutput(const std::string& text, double seconds = 20, size_t from = 0);
   // What the child wrote so far.
   const std::string& output() const { return collected; }
-  // Waits for the end (killing the child after the limit) and returns what happened.
+  // Waits for the end (killing the child after the limit) and returns what happened. A child
+  // still there 10 s after SIGKILL (blocked in the kernel) is left behind: timed out, its output
+  // saying so.
   ChildResult finish(double seconds = 30);
 
   ChildProcess(const ChildProcess&) = delete;

@@ -129,10 +129,14 @@ void expectPixelNear(const Picture& picture, int x, int y, std::array<int, 3> rg
   }
 }
 
-void expectLedPicture(const Picture& picture) {
-  ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(picture.width, 1280);
-  EXPECT_EQ(picture.height, 720);
-  EXPECT_GT(picture.count(200, 200, 200), 1280 * 720 / 10) << "grey background";
-  EXPECT_GT(picture.countColourful(), 1280 * 720 / 20) << "lit LEDs";
+void expectLedPicture(const Picture& picture) { EXPECT_EQ(ledPictureProblem(picture), ""); }
+
+std::string ledPictureProblem(const Picture& picture) {
+  if (picture.empty()) return "no picture";
+  if (picture.width != 1280 || picture.height != 720) {
+    return std::to_string(picture.width) + "x" + std::to_string(picture.height) + ", not 1280x720";
+  }
+  if (picture.count(200, 200, 200) <= 1280 * 720 / 10) return "no grey background";
+  if (picture.countColourful() <= 1280 * 720 / 20) return "no lit LEDs";
+  return "";
 }

@@ -24,6 +24,8 @@ struct Picture {
 Picture loadPng(const std::string& path);
 // Test expectation: the LED display at 1280x720, grey background between coloured dots.
 void expectLedPicture(const Picture& picture);
+// What keeps `picture` from being the LED display, or "" (for a test that waits for it).
+std::string ledPictureProblem(const Picture& picture);
 // Test expectation: red, green and blue of the pixel at (x, y) each within `tolerance` of `rgb`
 // (a gradient's corner pixel is half a step in).
 void expectPixelNear(const Picture& picture, int x, int y, std::array<int, 3> rgb,

@@ -21,6 +21,7 @@
 #include "Guest.h"
 #include "GuestTerminal.h"
 #include "KmsScreen.h"
+#include "NotifySocket.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
 #include "ofUniqueFd.h"
@@ -33,18 +34,24 @@ const char* const kMovingGradient =
     "  fragColor = vec4(fragCoord / iResolution.xy, fract(iTime), 1.0);\n"
     "}\n";
 
-// The player on `terminal`, as openvt starts a program there.
-std::unique_ptr<ChildProcess> startOn(const GuestTerminal& terminal, const TempFolder& folder) {
+// The player on `terminal`, as openvt starts a program there; with `notifySocket`, as a service
+// with a watchdog.
+std::unique_ptr<ChildProcess> startOn(const GuestTerminal& terminal, const TempFolder& folder,
+                                      const std::string& notifySocket = "") {
   const std::string shader = folder.write("moving.frag", kMovingGradient);
   const std::string snapshot = folder / "snapshot.png";
   const std::string path = terminal.path();
-  return std::make_unique<ChildProcess>([shader, snapshot, path] {
+  return std::make_unique<ChildProcess>([shader, snapshot, path, notifySocket] {
     if (!GuestTerminal::becomeControllingTerminal(path)) {
       std::perror(path.c_str());
       _exit(90);
     }
     setenv("LEDGLOW_DISPLAY", "kms", 1);
     unsetenv("DISPLAY");
+    if (!notifySocket.empty()) {
+      setenv("NOTIFY_SOCKET", notifySocket.c_str(), 1);
+      setenv("WATCHDOG_USEC", "2000000", 1);
+    }
     execl(ledglowBinary().c_str(), "ledglow", shader.c_str(), "--snapshot", snapshot.c_str(),
           static_cast<char*>(nullptr));
     std::perror("exec");
@@ -70,17 +77,23 @@ ofUniqueFd openKeyboard() {
 
 // Until `keyboard` reports that `code` was let go: every key sent before it has been through
 // the kernel's input layer, the console's keyboard handler included.
-bool waitForKeyRelease(const ofUniqueFd& keyboard, int code, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (keyboard && std::chrono::steady_clock::now() < deadline) {
-    pollfd waiting = {keyboard.get(), POLLIN, 0};
-    if (poll(&waiting, 1, 100) <= 0) continue;
-    input_event event;
-    while (read(keyboard.get(), &event, sizeof(event)) == sizeof(event)) {
-      if (event.type == EV_KEY && event.code == code && event.value == 0) return true;
-    }
-  }
-  return false;
+::testing::AssertionResult keyReleaseStep(const ofUniqueFd& keyboard, int code,
+                                          const std::string& what) {
+  std::string seen = keyboard ? "no key event" : "the keyboard could not be opened";
+  return waitStep(
+      what, 60,
+      [&] {
+        pollfd waiting = {keyboard.get(), POLLIN, 0};
+        if (!keyboard || poll(&waiting, 1, 100) <= 0) return false;
+        input_event event;
+        while (read(keyboard.get(), &event, sizeof(event)) == sizeof(event)) {
+          if (event.type != EV_KEY) continue;
+          seen = "key " + std::to_string(event.code) + (event.value ? " down" : " up");
+          if (event.code == code && event.value == 0) return true;
+        }
+        return false;
+      },
+      [&] { return seen; });
 }
 
 void expectMovingGradient(const Picture& shown) {
@@ -96,7 +109,8 @@ void expectMovingGradient(const Picture& shown) {
 TEST(LedglowOnAConsole, ItsKeyboardIsMutedWhileItRunsAndGivenBackOnEveryWayOut) {
   GuestTerminal terminal(3);
   ASSERT_TRUE(terminal.exists());
-  ASSERT_TRUE(terminal.show(10));
+  beginStep("tty3 is shown", 10);
+  ASSERT_TRUE(terminal.show(10)) << "tty3 was not shown";
   const GuestTerminal::Modes before = terminal.modes();
   ASSERT_NE(before.keyboard, K_OFF);
   KmsScreen screen;
@@ -117,10 +131,10 @@ TEST(LedglowOnAConsole, ItsKeyboardIsMutedWhileItRunsAndGivenBackOnEveryWayOut) 
     TempFolder folder("ledglow_vm_console");
     terminal.discardInput();
     std::unique_ptr<ChildProcess> child = startOn(terminal, folder);
-    ASSERT_TRUE(child->waitForOutput(
-        "[ofVirtualTerminal:notice] the console's keyboard is muted and its text hidden", 120))
-        << child->output();
-    ASSERT_TRUE(waitForAFrame(*child, kFrameSeconds)) << child->output();
+    ASSERT_TRUE(outputStep(
+        *child, "the program takes tty3",
+        "[ofVirtualTerminal:notice] the console's keyboard is muted and its text hidden"));
+    ASSERT_TRUE(frameStep(*child));
     EXPECT_EQ(terminal.modes(), (GuestTerminal::Modes{K_OFF, KD_GRAPHICS, VT_PROCESS}));
     EXPECT_NE(screen.crtcs(), screenBefore) << "the display is not on the screen";
     if (c.signal == 0) {
@@ -128,14 +142,15 @@ TEST(LedglowOnAConsole, ItsKeyboardIsMutedWhileItRunsAndGivenBackOnEveryWayOut) 
       const ofUniqueFd keyboard = openKeyboard();
       sendToMonitor("sendkey a");
       sendToMonitor("sendkey ret");
-      EXPECT_TRUE(waitForKeyRelease(keyboard, KEY_ENTER, 60));
+      EXPECT_TRUE(keyReleaseStep(keyboard, KEY_ENTER, "a and Enter reach the keyboard"));
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       EXPECT_EQ(terminal.pendingInput(), 0);
       sendToMonitor("sendkey esc");
+      EXPECT_TRUE(keyReleaseStep(keyboard, KEY_ESC, "Esc reaches the keyboard"));
     } else {
       child->signal(c.signal);
     }
-    const ChildResult result = child->finish(120);
+    const ChildResult result = endStep(*child, std::string(c.wayOut) + " ends the program");
     EXPECT_EQ(result.exited, c.exited) << result.output;
     EXPECT_EQ(c.exited ? result.exitStatus : result.termSignal, c.statusOrSignal) << result.output;
     EXPECT_EQ(terminal.modes(), before);
@@ -147,52 +162,62 @@ TEST(LedglowOnAConsole, SwitchingAwayGivesTheScreenUpAndSwitchingBackTakesItAgai
   GuestTerminal display(3);
   GuestTerminal other(4);
   // Started on a terminal that is not on the screen: it waits for it.
-  ASSERT_TRUE(other.show(10));
+  beginStep("tty4 is shown", 10);
+  ASSERT_TRUE(other.show(10)) << "tty4 was not shown";
   const GuestTerminal::Modes before = display.modes();
   KmsScreen screen;
   TempFolder folder("ledglow_vm_switch");
-  std::unique_ptr<ChildProcess> child = startOn(display, folder);
-  ASSERT_TRUE(child->waitForOutput(
-      "[ofVirtualTerminal:notice] another terminal is on the screen: waiting to be switched to",
-      120))
-      << child->output();
+  NotifySocket socket;
+  std::unique_ptr<ChildProcess> child = startOn(display, folder, socket.path());
+  ASSERT_TRUE(outputStep(
+      *child, "the program waits for tty3",
+      "[ofVirtualTerminal:notice] another terminal is on the screen: waiting to be switched to"));
   EXPECT_TRUE(cardIsFree());
+  // A service on a terminal that is not shown is up, says why it draws nothing and is pinged.
+  const std::string ready = socket.receiveWith("READY=1", 30);
+  EXPECT_TRUE(hasLine(ready, "STATUS=another terminal has the screen")) << ready;
+  EXPECT_FALSE(socket.receiveWith("WATCHDOG=1", 10).empty()) << "no pings while away";
 
-  ASSERT_TRUE(display.show(60));
-  ASSERT_TRUE(child->waitForOutput(
-      "[ofVirtualTerminal:notice] switched to this terminal: the screen is taken", 60))
-      << child->output();
-  ASSERT_TRUE(waitForAFrame(*child, kFrameSeconds) && waitForAFrame(*child, kFrameSeconds))
-      << child->output();
+  beginStep("tty3 is shown (chvt 3)", 60);
+  ASSERT_TRUE(display.show(60)) << child->output();
+  ASSERT_TRUE(
+      outputStep(*child, "the program takes the screen",
+                 "[ofVirtualTerminal:notice] switched to this terminal: the screen is taken", 60));
+  ASSERT_TRUE(frameStep(*child, 2));
   expectMovingGradient(screen.grab());
 
   // Ctrl+Alt+F4 at the display's keyboard, which the muted console no longer switches on.
   size_t from = child->output().size();
   sendToMonitor("sendkey ctrl-alt-f4");
-  ASSERT_TRUE(other.waitUntilShown(kFrameSeconds)) << child->output();
-  ASSERT_TRUE(child->waitForOutput(
-      "[ofVirtualTerminal:notice] switched to another terminal: the screen is given up", 60, from))
-      << child->output();
+  beginStep("Ctrl+Alt+F4 shows tty4", kFrameSeconds);
+  ASSERT_TRUE(other.waitUntilShown(kFrameSeconds)) << lastLines(child->output());
+  ASSERT_TRUE(outputStep(
+      *child, "the program gives the screen up",
+      "[ofVirtualTerminal:notice] switched to another terminal: the screen is given up", 60, from));
   EXPECT_TRUE(cardIsFree()) << "the display kept the card while away";
+  socket.drain();
+  const std::string away = socket.receiveWith("WATCHDOG=1", 10);
+  EXPECT_TRUE(hasLine(away, "STATUS=another terminal has the screen")) << away;
 
   // Back, as chvt 3 does: frames reach the screen again.
   from = child->output().size();
-  ASSERT_TRUE(display.show(kFrameSeconds));
-  ASSERT_TRUE(child->waitForOutput(
-      "[ofVirtualTerminal:notice] switched to this terminal: the screen is taken", 60, from))
-      << child->output();
-  ASSERT_TRUE(waitForAFrame(*child, kFrameSeconds) && waitForAFrame(*child, kFrameSeconds))
-      << child->output();
+  beginStep("tty3 is shown again (chvt 3)", kFrameSeconds);
+  ASSERT_TRUE(display.show(kFrameSeconds)) << lastLines(child->output());
+  ASSERT_TRUE(outputStep(
+      *child, "the program takes the screen again",
+      "[ofVirtualTerminal:notice] switched to this terminal: the screen is taken", 60, from));
+  ASSERT_TRUE(frameStep(*child, 2));
   const Picture first = screen.grab();
   expectMovingGradient(first);
-  ASSERT_TRUE(waitForAFrame(*child, kFrameSeconds)) << child->output();
+  ASSERT_TRUE(frameStep(*child));
   EXPECT_FALSE(screen.grab() == first) << "the picture on the screen did not move on";
 
   child->signal(SIGTERM);
-  const ChildResult result = child->finish(120);
+  const ChildResult result = endStep(*child, "SIGTERM ends the program");
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(display.modes(), before);
   // The next tests run on the first terminal, as the guest started.
+  beginStep("tty1 is shown", 10);
   EXPECT_TRUE(GuestTerminal(1).show(10));
 }

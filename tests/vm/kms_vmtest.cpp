@@ -166,9 +166,8 @@ TEST(LedglowOnKms, ShowsTheLedsAndSigtermRestoresTheScreen) {
   // No layer named: on a console with a display card, the console display is the one taken.
   ChildProcess child(ledglowBinary(), {},
                      {"DISPLAY", "LEDGLOW_DISPLAY", "LEDGLOW_SNAPSHOT=" + snapshot});
-  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 120)) << child.output();
-  ASSERT_TRUE(waitForAFrame(child, kFrameSeconds) && waitForAFrame(child, kFrameSeconds))
-      << child.output();
+  ASSERT_TRUE(outputStep(child, "the LED display is ready", kLedglowReady));
+  ASSERT_TRUE(frameStep(child, 2));
   EXPECT_NE(child.output().find("[ofKmsDisplay:notice] display Virtual-1: mode 1280x720@60\n"
                                 "[ofAppEGLWindow::setupEGL:notice] setting EGL Display"),
             std::string::npos)
@@ -181,11 +180,11 @@ TEST(LedglowOnKms, ShowsTheLedsAndSigtermRestoresTheScreen) {
   expectLedPicture(first);
   expectLedPicture(loadPng(snapshot));
   // Later frames reach the screen too: page flips, not only the first mode set.
-  ASSERT_TRUE(waitForAFrame(child, kFrameSeconds)) << child.output();
+  ASSERT_TRUE(frameStep(child));
   EXPECT_FALSE(screen.grab() == first) << "the picture on the screen did not move on";
 
   child.signal(SIGTERM);
-  const ChildResult result = child.finish(120);
+  const ChildResult result = endStep(child, "SIGTERM ends the program");
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.has("[ofKmsDisplay:notice] screen restored")) << result.output;
@@ -205,16 +204,15 @@ TEST(LedglowOnKms, VirtioMouseMovesTheCursorHotplugIsReportedAndEscEnds) {
   const std::string snapshot = picturePath("ledglow_kms_input.png");
   ChildProcess child(ledglowBinary(), {},
                      {"DISPLAY", "LEDGLOW_DISPLAY=kms", "LEDGLOW_SNAPSHOT=" + snapshot});
-  ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name = ", 120))
-      << child.output();
-  ASSERT_TRUE(child.waitForOutput(kLedglowReady, 120)) << child.output();
-  ASSERT_TRUE(waitForAFrame(child, kFrameSeconds)) << child.output();
+  ASSERT_TRUE(
+      outputStep(child, "the keyboard is open", "setupKeyboard() : keyboard device name = "));
+  ASSERT_TRUE(outputStep(child, "the LED display is ready", kLedglowReady));
+  ASSERT_TRUE(frameStep(child));
 
   // 50 and 25 device units, scaled by 2: the pointer goes to (100, 50).
   sendToMonitor("mouse_move 50 25");
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_TRUE(waitForAFrame(child, kFrameSeconds) && waitForAFrame(child, kFrameSeconds))
-      << child.output();
+  ASSERT_TRUE(frameStep(child, 2));
   const Picture shown = screen.grab();
   ASSERT_FALSE(shown.empty());
   // The arrow's tip is its top-left pixel, black; its body is white.
@@ -224,11 +222,12 @@ TEST(LedglowOnKms, VirtioMouseMovesTheCursorHotplugIsReportedAndEscEnds) {
   // A mouse plugged in now is reported; keys still go to the keyboard the display reads.
   const size_t beforePlug = child.output().size();
   sendToMonitor("device_add virtio-mouse-pci,id=plugged");
-  EXPECT_TRUE(child.waitForOutput("   Action: add", 120, beforePlug)) << child.output();
+  EXPECT_TRUE(
+      outputStep(child, "the plugged mouse is reported", "   Action: add", 120, beforePlug));
   EXPECT_NE(child.output().find("   Subsystem: input", beforePlug), std::string::npos);
 
   sendToMonitor("sendkey esc");
-  const ChildResult result = child.finish(120);
+  const ChildResult result = endStep(child, "Esc at the virtio keyboard ends the program");
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.has("[verbose] OF app is being terminated!")) << result.output;
@@ -247,7 +246,7 @@ TEST(LedglowOnKms, ADisplayHeldByAnotherProgramIsAnErrorNotAnInvisibleDisplay) {
   const std::vector<KmsScreen::Crtc> before = screen.crtcs();
   for (const char* layer : {"LEDGLOW_DISPLAY", "LEDGLOW_DISPLAY=kms"}) {
     ChildProcess child(ledglowBinary(), {}, {"DISPLAY", layer});
-    const ChildResult result = child.finish(120);
+    const ChildResult result = endStep(child, "the program refuses a card another one drives");
     ASSERT_TRUE(result.exited) << result.output;
     EXPECT_EQ(result.exitStatus, 1) << layer;
     EXPECT_NE(result.output.find("/dev/dri/card0: another program drives this display; stop the "
@@ -279,12 +278,13 @@ Picture shownWith(const std::vector<std::string>& options, std::string& log) {
   const std::vector<KmsScreen::Crtc> before = screen.crtcs();
   ChildProcess child(ledglowBinary(), args, {"DISPLAY", "LEDGLOW_DISPLAY=kms"});
   Picture shown;
-  if (child.waitForOutput("display layer: KMS", 120) && waitForAFrame(child, kFrameSeconds) &&
-      waitForAFrame(child, kFrameSeconds)) {
-    shown = screen.grab();
-  }
+  ::testing::AssertionResult drawn =
+      outputStep(child, "the player takes the console display", "display layer: KMS");
+  if (drawn) drawn = frameStep(child, 2);
+  EXPECT_TRUE(drawn);
+  if (drawn) shown = screen.grab();
   child.signal(SIGTERM);
-  const ChildResult result = child.finish(120);
+  const ChildResult result = endStep(child, "SIGTERM ends the player");
   log = result.output;
   EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
   EXPECT_EQ(screen.crtcs(), before) << "the screen was not restored";
@@ -338,14 +338,14 @@ TEST(LedglowOnKms, AModeOrConnectorTheDisplayLacksIsAnErrorListingWhatItHas) {
   };
   for (const Case& c : cases) {
     ChildProcess child(ledglowBinary(), c.args, {"DISPLAY", "LEDGLOW_DISPLAY"});
-    const ChildResult result = child.finish(120);
+    const ChildResult result = endStep(child, "the program refuses " + c.args[1]);
     ASSERT_TRUE(result.exited) << result.output;
     EXPECT_EQ(result.exitStatus, 2) << c.args[0];
     EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
   }
   // The modes are listed as they can be asked for.
   ChildProcess child(ledglowBinary(), {"--mode", "123x45"}, {"DISPLAY", "LEDGLOW_DISPLAY=kms"});
-  const ChildResult result = child.finish(120);
+  const ChildResult result = endStep(child, "the program lists the modes it has");
   EXPECT_NE(result.output.find("1920x1080@60"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("1280x720@60"), std::string::npos) << result.output;
   EXPECT_EQ(screen.crtcs(), before);

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Boots the test guest (built by build-guest.sh) under qemu and runs one script in it.
 #   tests/vm/run-guest.sh --cache CACHE_DIR --results RESULTS_DIR [--timeout SECONDS] \
+#     [--boot-timeout SECONDS] [--systemd [--install DEB] [--enable UNIT]...] \
 #     GUEST_SCRIPT [ARGS...]
 # The guest sees the host's / read-only at the same paths, with its own /run, /dev, /proc and
 # /sys, writable layers in memory over /tmp and /var/tmp, its kernel's modules at /lib/modules
 # and RESULTS_DIR writable (also in $LEDGLOW_VM_RESULTS). vkms is its only DRM device, a virtio
 # keyboard and mouse its only input (udev links under /dev/input/by-path). The script runs as
 # root with HOME=/tmp, in the current folder; its output is the serial console, printed here.
+# With --systemd the whole of / is writable in memory, DEB is installed with dpkg -i and the
+# units enabled with systemctl enable, then the host's systemd boots the guest as pid 1 into
+# multi-user.target, and the script runs as a service once that is reached.
 # A console line "ledglow-vm: monitor CMD" sends CMD to qemu's monitor (sendkey, mouse_move,
 # device_add ...) as it arrives; the script waits for the effect itself. What the monitor
-# answers (errors) is printed as "vm: monitor: ...".
+# answers (errors) is printed as "vm: monitor: ...". Lines "ledglow-vm: step ..." name the
+# script's steps that wait: the last one begun is named when the guest is timed out.
 # Exit status: the script's; 124 on timeout (default 300 s); 125 when the guest does not boot
-# or set up; 77 with "vm: skipped: ..." when qemu cannot start a guest; 2 on bad usage.
+# (within --boot-timeout, default 300 s) or set up; 77 with "vm: skipped: ..." when qemu cannot
+# start a guest; 2 on bad usage.
 # Limits: x86_64 TCG (LEDGLOW_VM_ACCEL=kvm where KVM works), one script per boot, no network;
 # host paths under /run, /dev, /proc and /sys are not visible to the script.
 set -euo pipefail
@@ -19,10 +25,13 @@ set -euo pipefail
 qemu='qemu-system-x86_64'
 accel=${LEDGLOW_VM_ACCEL:-tcg}
 timeout=300
+boot_timeout=300
+systemd=0 package='' enable=''
 cache='' results='' ctl='' qemu_pid='' drain_pid=''
 
 usage() {
   echo "usage: $0 --cache CACHE_DIR --results RESULTS_DIR [--timeout SECONDS]" \
+       "[--boot-timeout SECONDS] [--systemd [--install DEB] [--enable UNIT]...]" \
        "GUEST_SCRIPT [ARGS...]" >&2
   exit 2
 }
@@ -35,6 +44,11 @@ parse_args() {
       --cache) [[ $# -ge 2 ]] || usage; cache=$2; shift 2 ;;
       --results) [[ $# -ge 2 ]] || usage; results=$2; shift 2 ;;
       --timeout) [[ $# -ge 2 && $2 =~ ^[1-9][0-9]*$ ]] || usage; timeout=$2; shift 2 ;;
+      --boot-timeout)
+        [[ $# -ge 2 && $2 =~ ^[1-9][0-9]*$ ]] || usage; boot_timeout=$2; shift 2 ;;
+      --systemd) systemd=1; shift ;;
+      --install) [[ $# -ge 2 ]] || usage; package=$2; shift 2 ;;
+      --enable) [[ $# -ge 2 && $2 =~ ^[A-Za-z0-9@._-]+$ ]] || usage; enable+=" $2"; shift 2 ;;
       --) shift; break ;;
       -*) usage ;;
       *) break ;;
@@ -48,6 +62,10 @@ parse_args() {
   results=$(cd "$results" && pwd)
   script=$(realpath -e "$1" 2>/dev/null) || die "no guest script $1" 2
   shift
+  [[ $systemd -eq 1 || ( -z $package && -z $enable ) ]] || usage
+  if [[ -n $package ]]; then
+    package=$(realpath -e "$package" 2>/dev/null) || die "no package $package" 2
+  fi
   script_args=("$@")
   case $script in
     /run/* | /dev/* | /proc/* | /sys/*) die "$script is hidden in the guest: put it elsewhere" 2 ;;
@@ -74,6 +92,9 @@ write_control() {
     echo "results=$(quote "$results")"
     echo "modules=$(quote "$cache/root/lib")"
     echo "cwd=$(quote "$PWD")"
+    echo "systemd=$systemd"
+    echo "package=$(quote "$package")"
+    echo "enable=$(quote "${enable# }")"
   } >"$ctl/env"
   {
     if [[ -x $script ]]; then printf 'exec %s' "$(quote "$script")"
@@ -96,6 +117,11 @@ cleanup() {
 start_qemu() {
   local -a args
   local kill_with_me=() kernel=$cache/vmlinuz
+  local append="console=ttyS0 quiet loglevel=3 panic=-1 mitigations=off"
+  # systemd: quiet on the console (the tests' output), no mounts from the host's fstab.
+  if [[ $systemd -eq 1 ]]; then
+    append+=" systemd.unit=multi-user.target systemd.show_status=0 fstab=no systemd.gpt_auto=0"
+  fi
   # build-guest.sh leaves an uncompressed vmlinux when the kernel can boot from it: faster.
   [[ -f $cache/vmlinux ]] && kernel=$cache/vmlinux
   # The PCI addresses fix the /dev/input/by-path names: pci-0000:00:03.0-event-kbd and
@@ -106,7 +132,7 @@ start_qemu() {
   args=(-accel "$accel" -cpu max -smp 2 -m 1024
         -machine pc,i8042=off -nodefaults -no-user-config -vga none -display none -no-reboot
         -kernel "$kernel" -initrd "$cache/initrd.img"
-        -append "console=ttyS0 quiet loglevel=3 panic=-1 mitigations=off"
+        -append "$append"
         -serial stdio -monitor "pipe:$ctl/monitor"
         -device virtio-keyboard-pci,addr=03 -device virtio-mouse-pci,addr=04
         -fsdev "local,id=hostroot,path=/,security_model=none,readonly=on,multidevs=remap"
@@ -130,12 +156,20 @@ start_qemu() {
 }
 
 # Prints the console line by line, relays monitor commands, and leaves the script's status in
-# $guest_status (empty when the marker never came). Returns 124 on timeout.
+# $guest_status (empty when the marker never came) and the last step the script began in
+# $last_step. Returns 124 on timeout, 125 when the guest did not boot in time.
 relay_console() {
-  local line left deadline=$((SECONDS + timeout)) rc
+  local line left deadline=$((SECONDS + timeout)) rc booted=0
+  local boot_deadline=$((SECONDS + boot_timeout))
   guest_status=
+  last_step=
   while :; do
+    if ((booted == 0 && SECONDS >= boot_deadline)); then
+      echo "vm: the guest did not boot within ${boot_timeout}s" >&2
+      return 125
+    fi
     left=$((deadline - SECONDS))
+    ((booted == 0 && boot_deadline - SECONDS < left)) && left=$((boot_deadline - SECONDS))
     if ((left <= 0)); then
       [[ -n $guest_status ]] && return 0  # powering off took too long: the result stands
       return 124
@@ -147,6 +181,8 @@ relay_console() {
       if [[ -n $guest_status ]]; then echo "$line" >>"$ctl/console.log"
       else printf '%s\n' "$line" | tee -a "$ctl/console.log"; fi
       case $line in
+        "ledglow-vm: booted") booted=1 ;;
+        "ledglow-vm: step "*) last_step=${line#ledglow-vm: step } ;;
         "ledglow-vm: monitor "*) printf '%s\n' "${line#ledglow-vm: monitor }" >&"$monitor" ;;
         "ledglow-vm: exit "*)
           guest_status=${line#ledglow-vm: exit }
@@ -181,8 +217,12 @@ main() {
   start_qemu
   relay_console || rc=$?
   if [[ $rc -eq 124 ]]; then
-    echo "vm: timed out after ${timeout}s; qemu killed" >&2
+    echo "vm: timed out after ${timeout}s; qemu killed; the last step begun: ${last_step:-none}" >&2
     exit 124
+  fi
+  if [[ $rc -eq 125 ]]; then
+    report_failure
+    exit 125
   fi
   kill "$qemu_pid" 2>/dev/null || true  # only when powering off hung
   wait "$qemu_pid" 2>/dev/null || true

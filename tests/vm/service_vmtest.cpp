@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Guest.h"
 #include "GuestTerminal.h"
 #include "Picture.h"
 #include "ShippedProgram.h"
@@ -49,7 +50,7 @@ ChildResult runAsTheService(const std::vector<gid_t>& groups, const std::string&
     std::perror("exec");
     _exit(92);
   });
-  return child.finish(600);
+  return endStep(child, "three frames drawn as the service's user", 600);
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ TEST(LedglowService, TheUnitsUserAndGroupsOpenTheCardTheInputDevicesAndTty1) {
   struct stat tty1 = {};
   ASSERT_EQ(stat("/dev/tty1", &tty1), 0);
   GuestTerminal console(1);
-  ASSERT_TRUE(console.show(10));
+  beginStep("tty1 is shown", 10);
+  ASSERT_TRUE(console.show(10)) << "tty1 was not shown";
   const GuestTerminal::Modes modes = console.modes();
 
   const std::string snapshot = folder / "service.png";

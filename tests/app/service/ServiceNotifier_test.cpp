@@ -1,7 +1,8 @@
 // The service notifier: what the environment of a systemd service turns on (and what a bad
 // value says), and what it tells a test-owned notification socket while a small application
 // draws frames: READY=1 only once the first frame was presented, watchdog pings with the frame
-// rate at most once a second, and no more pings once a frame hangs.
+// rate at most once a second, and no more pings once a frame hangs; while the window waits for
+// its screen, READY=1 and why at once, then the pings; STOPPING=1 as the exit begins.
 #include "ServiceNotifier.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,8 @@ TEST(ServiceNotifier, TheEnvironmentDecidesWhatIsSentAndABadValueIsOneLine) {
     ScopedEnvironment usec("WATCHDOG_USEC", c.watchdogUsec);
     ScopedEnvironment pid("WATCHDOG_PID", c.watchdogPid);
     LogCapture log;
-    ServiceNotifier notifier(completed);
+    ServiceNotifier notifier;
+    notifier.countFrames(completed);
     EXPECT_EQ(notifier.active(), c.active);
     EXPECT_EQ(notifier.watchdogOn(), c.watchdog);
     EXPECT_EQ(notifier.periodMicros(), static_cast<uint64_t>(c.periodSeconds * 1e6));
@@ -94,7 +96,8 @@ TEST(ServiceNotifier, AWatchdogTimeThatIsNotAPositiveNumberTurnsThePingsOffWithA
   for (const char* usec : {"abc", "0", "-5", "+5", "5s", "", "99999999999999999999999"}) {
     ScopedEnvironment usecValue("WATCHDOG_USEC", usec);
     LogCapture log;
-    ServiceNotifier notifier(completed);
+    ServiceNotifier notifier;
+    notifier.countFrames(completed);
     EXPECT_TRUE(notifier.active()) << usec;
     EXPECT_FALSE(notifier.watchdogOn()) << usec;
     EXPECT_TRUE(log.contains(std::string("[ServiceNotifier:warning] WATCHDOG_USEC ") + usec +
@@ -104,7 +107,8 @@ TEST(ServiceNotifier, AWatchdogTimeThatIsNotAPositiveNumberTurnsThePingsOffWithA
   // Shorter than two pings: they still go once a second, and the unit is said to be wrong.
   ScopedEnvironment usecValue("WATCHDOG_USEC", "1500000");
   LogCapture log;
-  ServiceNotifier notifier(completed);
+  ServiceNotifier notifier;
+  notifier.countFrames(completed);
   EXPECT_TRUE(notifier.watchdogOn());
   EXPECT_EQ(notifier.periodMicros(), 1000000u);
   EXPECT_TRUE(
@@ -148,7 +152,8 @@ TEST(ServiceNotifier, ReadyAfterTheFirstFramePingsWhileFramesGoOnAndNoneOnceAFra
     setenv("WATCHDOG_USEC", "2000000", 1);
     unsetenv("WATCHDOG_PID");
     ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
-    ServiceNotifier notifier(completed);
+    ServiceNotifier notifier;
+    notifier.countFrames(completed);
     ofRunApp(new HangingApp(control[0]));
   });
   close(control[0]);
@@ -187,6 +192,51 @@ TEST(ServiceNotifier, ReadyAfterTheFirstFramePingsWhileFramesGoOnAndNoneOnceAFra
   child.signal(SIGKILL);
   child.finish();
   close(control[1]);
+}
+
+// As the window does it: the set-up waits for a display, then another terminal has the screen,
+// then frames are drawn until the program ends in order.
+TEST(ServiceNotifier, WaitingIsSaidAtOnceWithReadyThenPingedAndTheExitSaysStopping) {
+  NotifySocket socket;
+  ASSERT_TRUE(socket.ok());
+  const std::string socketPath = socket.path();
+  const char* const display = "waiting for a display on /dev/dri/card0";
+  ChildProcess child([&] {
+    setenv("NOTIFY_SOCKET", socketPath.c_str(), 1);
+    setenv("WATCHDOG_USEC", "2000000", 1);
+    unsetenv("WATCHDOG_PID");
+    auto window = std::make_shared<TestWindow>(64, 64, -1);
+    ofSetupOpenGL(window, 64, 64, OF_WINDOW);
+    ServiceNotifier notifier;
+    notifier.countFrames(completed);
+    for (int wait = 0; wait < 25; wait++) {  // 2.5 s, as the window waits: 10 times a second
+      ofNotifyWaiting(display);
+      usleep(100000);
+    }
+    ofNotifyWaiting("another terminal has the screen");
+    window->onFrame = [](int frame) {
+      completed.frames = frame;
+      usleep(2000);
+      if (frame == 20) ofExit(0);
+    };
+    ofRunApp(new ofBaseApp());
+  });
+  EXPECT_EQ(socket.receive(10), std::string("READY=1\nWATCHDOG=1\nSTATUS=") + display)
+      << child.output();
+  // Once a second, whatever the number of calls; READY=1 only once.
+  const std::vector<std::string> pings = socket.receiveDuring(1.9);
+  EXPECT_GE(pings.size(), 1u);
+  EXPECT_LE(pings.size(), 2u);
+  for (const std::string& ping : pings) {
+    EXPECT_EQ(ping, std::string("WATCHDOG=1\nSTATUS=") + display);
+  }
+  const std::string changed = socket.receiveWith("STATUS=another terminal has the screen", 5);
+  EXPECT_TRUE(hasLine(changed, "WATCHDOG=1")) << changed;
+  EXPECT_TRUE(hasLine(socket.receive(5), "STATUS=Drawing")) << "said with the first frame";
+  const std::string stopping = socket.receiveWith("STOPPING=1", 10);
+  EXPECT_TRUE(hasLine(stopping, "STATUS=Stopping")) << stopping;
+  const ChildResult result = child.finish();
+  EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
 }
 
 }  // namespace
