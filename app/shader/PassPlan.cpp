@@ -215,7 +215,8 @@ void Planner::shadertoy(const ShaderSource& common, std::vector<ToyPass> passes,
         {}};
     for (const Input& input : toy.inputs) {
       const std::string sampler = "iChannel" + std::to_string(input.channel);
-      const std::string at = toy.name + ": " + sampler + ": ";
+      const std::string at =
+          (fromExport ? plan.name + ": " : std::string()) + toy.name + ": " + sampler + ": ";
       switch (input.kind) {
         case Input::Kind::Buffer: {
           const int read = bufferIndex[static_cast<size_t>(input.buffer)];

@@ -153,6 +153,16 @@ TEST_P(LedglowShadertoyPasses, AShadertoyExportDrawsItsBuffersInOrderWithCommon)
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   expectCounted(picture);
+  // --check builds every pass.
+  const ChildResult check = run(folder, {"--check", "counter.json"});
+  EXPECT_EQ(check.exitStatus, 0) << check.output;
+  EXPECT_TRUE(check.has("counter.json: ok")) << check.output;
+  folder.write("counter.json", exportOf({pass("Image", "image", kImage, "", ""),
+                                         pass("Buffer A", "buffer", "void mainImage() {}", "",
+                                              "{\"id\": \"4dXGR8\", \"channel\": 0}")}));
+  const ChildResult failed = run(folder, {"--check", "counter.json"});
+  EXPECT_EQ(failed.exitStatus, 1) << failed.output;
+  EXPECT_TRUE(failed.has("counter.json: failed")) << failed.output;
 }
 
 TEST_P(LedglowShadertoyPasses, ShadertoyPassesInFilesOfTheirOwnAreWiredByChannel) {
@@ -248,7 +258,15 @@ TEST_P(LedglowShadertoyPasses, WhatCannotBePlayedIsOneLineWithStatus2) {
                       "\"filepath\": \"/media/a/gone.png\"}",
                       "")}),
        {"--media", "media"},
-       "ledglow: media/gone.png"},
+       "ledglow: media/gone.png: No such file or directory"},
+      {exportOf({pass("Image", "image", "void mainImage(out vec4 c, in vec2 p) { c = vec4(1.0); }",
+                      "{\"id\": \"XdX3Rn\", \"channel\": 0, \"type\": \"texture\", "
+                      "\"filepath\": \"/media/a/gone.png\"}",
+                      "")}),
+       {},
+       "ledglow: shader.json: Image: iChannel0: /media/a/gone.png is a picture of the site: save "
+       "it "
+       "in a folder and give the folder with --media DIR"},
       {exportOf({pass("Image", "image", "void mainImage(out vec4 c, in vec2 p) { c = vec4(1.0); }",
                       "{\"id\": \"4sf3Rr\", \"channel\": 1, \"ctype\": \"webcam\"}", "")}),
        {},
