@@ -305,7 +305,7 @@ void PassReader::readSampler(const Json& sampler, ShadertoyExport::Input& read,
     } else if (value == "mirror") {
       read.sampling.wrap = TextureSpec::Wrap::Mirror;
     } else {
-      problem(where, "wrap \"" + printable(value, 40) + "\" is not clamp or repeat");
+      problem(where, "wrap \"" + printable(value, 40) + "\" is not clamp, repeat or mirror");
     }
   }
   // Only pictures are flipped: buffers and the keyboard are already as GL reads them.
