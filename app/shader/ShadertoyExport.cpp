@@ -96,8 +96,9 @@ const Json* PassReader::member(const Json& object, const char* key, Json::value_
   // An integer is a number, whether signed or not.
   const bool integer = kind == Json::value_t::number_integer && found->is_number_integer();
   if (found->type() != kind && !integer) {
-    problem(where, std::string("\"") + key + "\" is " + found->type_name() + ", not " +
-                       Json(kind).type_name());
+    const char* wanted =
+        kind == Json::value_t::number_integer ? "a whole number" : Json(kind).type_name();
+    problem(where, std::string("\"") + key + "\" is " + found->type_name() + ", not " + wanted);
     return nullptr;
   }
   return &*found;
