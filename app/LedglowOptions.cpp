@@ -7,6 +7,7 @@
 #include <iterator>
 #include <regex>
 
+#include "PassPlan.h"
 #include "PlayerTextures.h"
 #include "TextureSpec.h"
 
@@ -15,6 +16,22 @@ namespace {
 const char* const kLogLevels[] = {"verbose", "notice", "warning", "error"};
 
 std::string usageHint() { return "Run ledglow --help for the options."; }
+
+// A CLI11 check by one of the passes' own.
+CLI::Validator checkedBy(std::string (*check)(const std::string&)) {
+  return CLI::Validator([check](std::string& text) { return check(text); }, "");
+}
+
+// The first two of `values` that share the part before `separator`, or "".
+std::string givenTwice(const std::vector<std::string>& values, char separator) {
+  for (size_t i = 0; i < values.size(); i++) {
+    const std::string key = values[i].substr(0, values[i].find(separator));
+    for (size_t j = 0; j < i; j++) {
+      if (values[j].substr(0, values[j].find(separator)) == key) return key;
+    }
+  }
+  return "";
+}
 
 // WIDTHxHEIGHT[@HZ]: sides of 1 to 16384 pixels, a rate of 1 to 999 Hz (0 when not given).
 bool parseMode(const std::string& text, int& width, int& height, int& rate) {
@@ -92,6 +109,27 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   app.add_option("--uniforms", options.uniforms,
                  "Lines name,v1[,v2[,v3[,v4]]] from a file, a FIFO or - (standard input)")
       ->type_name("FILE");
+  app.add_option("--buffer", options.buffers,
+                 "Shadertoy's Buffer A to D from a file of its own, drawn before the Image "
+                 "(the shader file); repeatable")
+      ->type_name("A=FILE")
+      ->allow_extra_args(false)
+      ->check(checkedBy(PassPlan::checkBuffer));
+  app.add_option("--channel", options.channels,
+                 "What iChannelN of a pass (image or A to D) reads: a buffer A to D, keyboard, "
+                 "or a picture, with --texture's settings; repeatable")
+      ->type_name("PASS:N=SOURCE")
+      ->allow_extra_args(false)
+      ->check(checkedBy(PassPlan::checkChannel));
+  app.add_option("--media", options.media,
+                 "The folder holding the pictures a Shadertoy export (.json) names")
+      ->type_name("DIR");
+  app.add_option("--buffer-scale", options.bufferScales,
+                 "Buffers at this fraction of the picture's size (0.0625 to 1), or one buffer "
+                 "with NAME=SCALE (A, BUFFER_0); repeatable")
+      ->type_name("[NAME=]SCALE")
+      ->allow_extra_args(false)
+      ->check(checkedBy(PassPlan::checkScale));
   app.footer(
       "Environment: LEDGLOW_DISPLAY names the display layer (auto, videocore, x11, kms, "
       "offscreen); LEDGLOW_LOG the log level; LEDGLOW_SNAPSHOT a PNG written at exit and on "
@@ -145,7 +183,8 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
     err << "ledglow: --vert needs a fragment shader too\n" << usageHint() << "\n";
     return 2;
   }
-  for (const char* option : {"--watch", "--texture", "--uniforms"}) {
+  for (const char* option : {"--watch", "--texture", "--uniforms", "--buffer", "--channel",
+                             "--media", "--buffer-scale"}) {
     if (app.count(option) > 0 && options.fragmentFile.empty()) {
       err << "ledglow: " << option << " needs a fragment shader\n" << usageHint() << "\n";
       return 2;
@@ -164,6 +203,23 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
         return 2;
       }
     }
+  }
+  const bool exported = PassPlan::isExport(options.fragmentFile);
+  std::string twice;
+  if (!(twice = givenTwice(options.buffers, '=')).empty() ||
+      !(twice = givenTwice(options.channels, '=')).empty()) {
+    err << "ledglow: " << twice << " is given twice\n" << usageHint() << "\n";
+    return 2;
+  }
+  if (exported && !(options.buffers.empty() && options.channels.empty())) {
+    err << "ledglow: " << options.fragmentFile << " holds its passes and their channels; "
+        << "--buffer and --channel are for passes in files of their own\n"
+        << usageHint() << "\n";
+    return 2;
+  }
+  if (!options.media.empty() && !exported) {
+    err << "ledglow: --media is for a Shadertoy export (a .json file)\n" << usageHint() << "\n";
+    return 2;
   }
   if (!options.dialect.empty() && options.fragmentFile.empty()) {
     err << "ledglow: --dialect needs a fragment shader\n" << usageHint() << "\n";

@@ -36,7 +36,14 @@ struct LedglowOptions {
   std::string exitKey = "esc";
   bool watch = false;                 // rebuild the shader when its files are saved
   std::vector<std::string> textures;  // NAME=FILE[:settings] (TextureSpec)
-  std::string uniforms;    // a file, a FIFO or "-" (standard input) of name,v1[,v2..] lines
+  std::string uniforms;  // a file, a FIFO or "-" (standard input) of name,v1[,v2..] lines
+  // Multipass: Shadertoy's buffers in files of their own (A=FILE) and what each pass's channels
+  // read (PASS:N=SOURCE[:settings]), the folder of a Shadertoy export's pictures, the buffers'
+  // sizes as fractions of the picture ([NAME=]SCALE).
+  std::vector<std::string> buffers;
+  std::vector<std::string> channels;
+  std::string media;
+  std::vector<std::string> bufferScales;
   bool onlyGLES2 = false;  // LEDGLOW_GLES=2: no OpenGL ES 3 context for a shader
 
   bool playsUserShader() const { return !fragmentFile.empty(); }

@@ -1,10 +1,16 @@
 // ledglow: the LED shader display, or with a shader file the user's own shader (see
 // LedglowOptions for the command line). Without arguments everything is fixed here, as always.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "FrameWatch.h"
 #include "LedglowOptions.h"
+#include "PassPlan.h"
 #include "PlayerApp.h"
 #include "PlayerTextures.h"
 #include "ServiceNotifier.h"
@@ -35,34 +41,52 @@ ofLogLevel logLevelNamed(const std::string& name) {
 }
 
 // The user's shader files (or for --check alone the LED display's), read with what they include
-// before anything is opened: a mistake there is a usage error, said in one line.
-std::unique_ptr<UserShader> readUserShader(const LedglowOptions& options) {
+// before anything is opened, and the passes made of them: a mistake there is a usage error, each
+// said in a line. `files`: every file read, for --watch.
+bool readUserShader(const LedglowOptions& options, PassPlan& plan, PassPlan::Recipe& recipe,
+                    std::vector<std::string>& files) {
   const bool leds = !options.playsUserShader();
-  auto read = [leds](const std::string& file, ShaderSource& source) {
+  auto read = [leds, &files](const std::string& file, ShaderSource& source) {
     std::string error, missing;
     if (ShaderSource::read(leds ? ofToDataPath(file) : file, file, source, error, missing)) {
+      files.insert(files.end(), source.files.begin(), source.files.end());
       return true;
     }
     std::cerr << "ledglow: " << error << std::endl;
     return false;
   };
   ShaderSource fragment, vertex;
-  if (!read(leds ? "LEDs.frag" : options.fragmentFile, fragment)) return nullptr;
+  if (!read(leds ? "LEDs.frag" : options.fragmentFile, fragment)) return false;
   if ((leds || !options.vertexFile.empty()) &&
       !read(leds ? "LEDs.vert" : options.vertexFile, vertex)) {
-    return nullptr;
+    return false;
   }
-  UserShader::DialectChoice choice{options.dialect, "--dialect"};
+  std::vector<ShaderSource> buffers(options.buffers.size());
+  for (size_t i = 0; i < buffers.size(); i++) {
+    if (!read(options.buffers[i].substr(options.buffers[i].find('=') + 1), buffers[i])) {
+      return false;
+    }
+  }
+  recipe.choice = {options.dialect, "--dialect"};
   // The LED display's own shader keeps the LED display's dialect, wherever the copy is.
   std::string ledText, error;
   if (options.dialect.empty() &&
       (leds || (ShaderFile::read(ofToDataPath("LEDs.frag"), ledText, error) &&
                 ShaderSource::fromText("", ledText).text() == fragment.text()))) {
-    choice = {"ledglow", "the LED display's own shader"};
+    recipe.choice = {"ledglow", "the LED display's own shader"};
   }
-  auto shader = std::make_unique<UserShader>(std::move(fragment), std::move(vertex), choice);
-  if (leds) shader->linkAfterAFailedCompile();
-  return shader;
+  recipe.textures = options.textures;
+  recipe.media = options.media;
+  recipe.buffers = options.buffers;
+  recipe.channels = options.channels;
+  recipe.scales = options.bufferScales;
+  std::vector<std::string> problems;
+  if (PassPlan::make(recipe, fragment, vertex, buffers, plan, problems)) {
+    if (leds) plan.passes.back().shader.linkAfterAFailedCompile();
+    return true;
+  }
+  for (const std::string& problem : problems) std::cerr << "ledglow: " << problem << std::endl;
+  return false;
 }
 
 // The window's settings for the options given.
@@ -95,12 +119,30 @@ int statusFor(ofNativeLayers::Outcome outcome) {
   return 0;
 }
 
-// --texture and --uniforms are opened before the display too: a file that cannot be used is a
-// usage error, said in one line.
-bool openPlayerInputs(const LedglowOptions& options, PlayerTextures& textures,
+// The pictures and --uniforms are opened before the display too: a file that cannot be used is
+// a usage error, said in one line. Each picture is read once, whichever passes sample it.
+bool openPlayerInputs(const LedglowOptions& options, const PassPlan& plan, PlayerTextures& textures,
                       std::unique_ptr<UniformFeed>& feed) {
   std::string error;
-  if (!textures.read(options.textures, error)) {
+  if (!options.media.empty()) {
+    struct stat info = {};
+    const bool found = stat(options.media.c_str(), &info) == 0;
+    if (!found || !S_ISDIR(info.st_mode)) {
+      std::cerr << "ledglow: --media " << options.media << ": "
+                << (found ? "is not a folder" : std::strerror(errno)) << std::endl;
+      return false;
+    }
+  }
+  std::vector<TextureSpec> pictures;
+  for (const PassPlan::Pass& pass : plan.passes) {
+    for (const TextureSpec& picture : pass.pictures) {
+      const bool known =
+          std::any_of(pictures.begin(), pictures.end(),
+                      [&](const TextureSpec& read) { return read.file == picture.file; });
+      if (!known) pictures.push_back(picture);
+    }
+  }
+  if (!textures.read(pictures, error)) {
     if (!error.empty()) std::cerr << "ledglow: " << error << std::endl;
     return false;
   }
@@ -117,23 +159,25 @@ int main(int argc, char** argv) {
   LedglowOptions options;
   const int status = LedglowOptions::parse(argc, argv, options, std::cout, std::cerr);
   if (status >= 0) return status;
-  std::unique_ptr<UserShader> userShader;
+  PassPlan plan;
+  PassPlan::Recipe recipe;
+  std::vector<std::string> files;
   PlayerTextures textures;
   std::unique_ptr<UniformFeed> uniformFeed;
   if (options.check) {
     // Everything is read and checked; whatever fails, the answer is "failed".
     ofSetLogLevel(options.logLevel.empty() ? OF_LOG_WARNING : logLevelNamed(options.logLevel));
-    userShader = readUserShader(options);
     const std::string name = options.playsUserShader() ? options.fragmentFile : "LEDs.frag";
-    if (!userShader || !openPlayerInputs(options, textures, uniformFeed)) {
+    if (!readUserShader(options, plan, recipe, files) ||
+        !openPlayerInputs(options, plan, textures, uniformFeed)) {
       std::cerr << name << ": failed" << std::endl;
       return 1;
     }
-    return ShaderCheck::run(*userShader, textures, uniformFeed.get(), options.onlyGLES2);
+    return ShaderCheck::run(plan, textures, uniformFeed.get(), options.onlyGLES2);
   }
-  if (options.playsUserShader()) {
-    userShader = readUserShader(options);
-    if (!userShader || !openPlayerInputs(options, textures, uniformFeed)) return 2;
+  if (options.playsUserShader() && (!readUserShader(options, plan, recipe, files) ||
+                                    !openPlayerInputs(options, plan, textures, uniformFeed))) {
+    return 2;
   }
   const ofLogLevel logLevel = logLevelNamed(options.logLevel);
   ofSetLogLevel(logLevel);
@@ -169,10 +213,15 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<ShaderWatch> watch;
     if (options.watch) {
-      watch = std::make_unique<ShaderWatch>(options.fragmentFile, options.vertexFile,
-                                            userShader->getFiles());
+      std::vector<std::string> bufferFiles;
+      for (const std::string& buffer : options.buffers) {
+        bufferFiles.push_back(buffer.substr(buffer.find('=') + 1));
+      }
+      watch = std::make_unique<ShaderWatch>(options.fragmentFile, options.vertexFile, files,
+                                            bufferFiles);
     }
-    auto* player = new PlayerApp(std::move(*userShader), options.strict, options.mouse, es300);
+    auto* player =
+        new PlayerApp(std::move(plan), std::move(recipe), options.strict, options.mouse, es300);
     if (watch) player->watchFiles(std::move(watch));
     player->useTextures(std::move(textures));
     player->feedUniforms(std::move(uniformFeed));

@@ -10,7 +10,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libpoco-dev libegl-dev libgles-dev libgl1-mesa-dri
-          libx11-dev libudev-dev libdrm-dev libgbm-dev libfreeimage-dev libcli11-dev)
+          libx11-dev libudev-dev libdrm-dev libgbm-dev libfreeimage-dev libcli11-dev
+          nlohmann-json3-dev)
 foreign=()
 # A Debian architecture's cross compiler (its GNU triplet's) and development libraries.
 # libpoco-dev cannot be installed beside the native one: run-arm-tests.sh unpacks it into its

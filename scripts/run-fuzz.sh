@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
 # them one after the other for a bounded total time, by default 60 seconds shared equally:
-# scripts/run-fuzz.sh [seconds]. The PLY reader and the image loader (PNG and JPEG bytes) are
-# fuzzed, each from its own seed corpus and dictionary in tests/fuzz.
+# scripts/run-fuzz.sh [seconds]. The PLY reader, the image loader (PNG and JPEG bytes) and the
+# reader of Shadertoy's exported JSON are fuzzed, each from its own seed corpus and dictionary
+# in tests/fuzz.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-fuzzers=(ply image)
+fuzzers=(ply image json)
 # A picture within the image loader's limit (8192 x 8192) is held up to three times over while it
 # is decoded, converted and copied out, and AddressSanitizer adds its own: more than libFuzzer's
 # default memory limit of 2 GB allows.
-declare -A options=([ply]="" [image]="-rss_limit_mb=4096")
+declare -A options=([ply]="" [image]="-rss_limit_mb=4096" [json]="")
 each=$((seconds / ${#fuzzers[@]}))
 ((each > 0)) || each=1
 dir=out/build-fuzz

@@ -38,8 +38,9 @@ std::string nameIn(const std::string& path) {
 }  // namespace
 
 ShaderWatch::ShaderWatch(const std::string& fragmentFile, const std::string& vertexFile,
-                         const std::vector<std::string>& watched)
-    : fragmentFile(fragmentFile), vertexFile(vertexFile) {
+                         const std::vector<std::string>& watched,
+                         const std::vector<std::string>& bufferFiles)
+    : fragmentFile(fragmentFile), vertexFile(vertexFile), bufferFiles(bufferFiles) {
   for (const std::string& path : watched) {
     WatchedFile file;
     file.path = path;
@@ -207,6 +208,11 @@ ShaderWatch::Version ShaderWatch::readVersion(const std::vector<std::string>& ch
   if (read && !vertexFile.empty()) {
     read = ShaderSource::read(vertexFile, vertexFile, version.vertex, version.error, missing);
   }
+  version.buffers.resize(bufferFiles.size());
+  for (size_t i = 0; read && i < bufferFiles.size(); i++) {
+    read = ShaderSource::read(bufferFiles[i], bufferFiles[i], version.buffers[i], version.error,
+                              missing);
+  }
   if (!read) {
     // A file it had that is not there now is mid-save; one it never had is a mistake.
     version.gone = std::any_of(files.begin(), files.end(),
@@ -215,6 +221,9 @@ ShaderWatch::Version ShaderWatch::readVersion(const std::vector<std::string>& ch
   }
   std::vector<std::string> paths = version.fragment.files;
   paths.insert(paths.end(), version.vertex.files.begin(), version.vertex.files.end());
+  for (const ShaderSource& buffer : version.buffers) {
+    paths.insert(paths.end(), buffer.files.begin(), buffer.files.end());
+  }
   follow(paths);
   return version;
 }

@@ -22,17 +22,20 @@ class ShaderWatch {
  public:
   // A version of the files, read after a save.
   struct Version {
-    std::string changed;    // the files that were saved, as the user named them
-    ShaderSource fragment;  // both shaders as they are now, with what they include
-    ShaderSource vertex;    // no files: no vertex file was given
-    std::string error;      // a file could not be read: why, naming it; empty: all read
-    bool gone = false;      // ... because a file it had is not there (deleted, or renamed away)
+    std::string changed;                // the files that were saved, as the user named them
+    ShaderSource fragment;              // both shaders as they are now, with what they include
+    ShaderSource vertex;                // no files: no vertex file was given
+    std::vector<ShaderSource> buffers;  // the passes' own files (--buffer), in their order
+    std::string error;                  // a file could not be read: why, naming it; empty: all read
+    bool gone = false;  // ... because a file it had is not there (deleted, or renamed away)
   };
 
-  // The shaders as the user named them (`vertexFile` may be empty), and every file their
-  // version at start was read from (theirs and what they include).
+  // The shaders as the user named them (`vertexFile` may be empty; `bufferFiles`: the files of
+  // Shadertoy's buffers), and every file their version at start was read from (theirs and what
+  // they include).
   ShaderWatch(const std::string& fragmentFile, const std::string& vertexFile,
-              const std::vector<std::string>& files);
+              const std::vector<std::string>& files,
+              const std::vector<std::string>& bufferFiles = {});
 
   // Watches the files and their folders and starts the thread; false, with an error line, when
   // that cannot be done (the program then goes on without reloading).
@@ -64,6 +67,7 @@ class ShaderWatch {
 
   std::string fragmentFile;
   std::string vertexFile;
+  std::vector<std::string> bufferFiles;
   std::vector<WatchedFile> files;
   ofUniqueFd inotify;
   std::mutex mutex;

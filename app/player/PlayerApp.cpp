@@ -11,8 +11,10 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 
-PlayerApp::PlayerApp(UserShader userShader, bool strict, bool followMouse, bool es300Context)
-    : userShader(std::move(userShader)),
+PlayerApp::PlayerApp(PassPlan plan, PassPlan::Recipe recipe, bool strict, bool followMouse,
+                     bool es300Context)
+    : plan(std::move(plan)),
+      recipe(std::move(recipe)),
       strict(strict),
       followMouse(followMouse),
       es300Context(es300Context) {
@@ -30,28 +32,23 @@ void PlayerApp::feedUniforms(std::unique_ptr<UniformFeed> uniformFeed) {
 }
 
 void PlayerApp::setup() {
-  ofShader shader;
+  std::vector<ofShader> programs;
   std::string failure;
-  linked = userShader.build(shader, es300Context, failure);
+  linked = PassChain::build(plan, es300Context, programs, failure);
   if (!linked && strict) {
-    ofLogError("PlayerApp") << userShader.getFragmentName()
-                            << ": the shader failed; ending the program (--strict)";
+    ofLogError("PlayerApp") << plan.name << ": the shader failed; ending the program (--strict)";
     ofExit(1);
   }
-  textures.upload(userShader.getDialect(), es300Context);
-  if (linked) {
-    useProgram(shader);
-  } else {
-    pass.use(shader, userShader.getDialect(), textures.firstFreeUnit(),
-             userShader.getFragmentName());
+  std::string missing;  // never: the pictures were read for this plan
+  if (!linked || !chain.use(plan, programs, textures, es300Context, missing)) {
+    chain.hold(std::move(programs));
   }
   // The arrow belongs to a pointer that reaches the shader; otherwise the picture is all there is.
   if (!followMouse) ofHideCursor();
   useBlending();
   if (watch) {
     if (!linked) {
-      band.show(userShader.getFragmentName() + ": does not build; save a fixed version", failure,
-                ofGetWidth());
+      band.show(plan.name + ": does not build; save a fixed version", failure, ofGetWidth());
     }
     if (watch->start()) {
       logLivePrograms();
@@ -65,17 +62,14 @@ void PlayerApp::setup() {
 // The start of a frame: a new version of the files, new values from outside.
 void PlayerApp::update() {
   if (watch) takeNewVersion();
-  if (feed && feed->take(arrived)) fedUniforms.take(arrived);
+  if (feed && feed->take(arrived)) chain.take(arrived);
 }
 
 void PlayerApp::draw() {
   if (linked) {
     DialectUniforms::Frame frame;
     fillFrame(frame);
-    pass.begin(frame);
-    textures.bind();
-    fedUniforms.feed();
-    pass.end(frame);
+    chain.draw(frame);
   }
   band.draw(static_cast<float>(ofGetWidth()));
 }
@@ -86,20 +80,10 @@ void PlayerApp::exit() {
   feed.reset();
 }
 
-void PlayerApp::useProgram(const ofShader& shader) {
-  const GLuint program = shader.getProgram();
-  const ofShaderDialect dialect = userShader.getDialect();
-  const std::string& name = userShader.getFragmentName();
-  pass.use(shader, dialect, textures.firstFreeUnit(), name);
-  textures.upload(dialect, es300Context);  // again only when the new dialect samples them anew
-  textures.locate(program, name);
-  fedUniforms.locate(program, name, dialect);
-}
-
 // ledglow's shaders, like the LED display, are drawn over the background with their alpha;
 // the other dialects' pictures replace what is there, as on their own tools.
 void PlayerApp::useBlending() const {
-  if (userShader.getDialect() == ofShaderDialect::Ledglow) {
+  if (dialect() == ofShaderDialect::Ledglow) {
     ofEnableAlphaBlending();
   } else {
     ofDisableAlphaBlending();
@@ -120,9 +104,21 @@ void PlayerApp::takeNewVersion() {
     band.show(version.changed + ": not reloaded", version.error, ofGetWidth());
     return;
   }
+  PassPlan saved;
+  std::vector<std::string> problems;
+  if (!PassPlan::make(recipe, version.fragment, version.vertex, version.buffers, saved, problems)) {
+    std::string report;
+    for (const std::string& problem : problems) {
+      ofLogError("PlayerApp") << problem;
+      report += problem + "\n";
+    }
+    ofLogError("PlayerApp") << version.changed << ": the saved version cannot be played; "
+                            << goesOn;
+    band.show(version.changed + ": not reloaded, " + goesOn, report, ofGetWidth());
+    return;
+  }
   std::string report;
-  if (buildAndSwap(userShader.withFiles(std::move(version.fragment), std::move(version.vertex)),
-                   report)) {
+  if (buildAndSwap(std::move(saved), report)) {
     linked = true;
     useBlending();
     band.clear();
@@ -134,13 +130,19 @@ void PlayerApp::takeNewVersion() {
   logLivePrograms();
 }
 
-// The new program is built beside the one that draws; it takes over only when it linked, and
-// whichever is left over is released here.
-bool PlayerApp::buildAndSwap(UserShader saved, std::string& report) {
-  ofShader candidate;
-  if (!saved.build(candidate, es300Context, report)) return false;
-  userShader = std::move(saved);
-  useProgram(candidate);
+// The new programs are built beside the ones that draw; they take over only when every one
+// linked, and whichever are left over are released here. The frames count from 0 again.
+bool PlayerApp::buildAndSwap(PassPlan saved, std::string& report) {
+  std::vector<ofShader> candidates;
+  if (!PassChain::build(saved, es300Context, candidates, report)) return false;
+  std::string missing;
+  if (!chain.use(saved, std::move(candidates), textures, es300Context, missing)) {
+    report = missing + ": a picture that was not read at start; restart the program to read it\n";
+    ofLogError("PlayerApp") << report.substr(0, report.size() - 1);
+    return false;
+  }
+  plan = std::move(saved);
+  frameOrigin = ofGetFrameNum();
   return true;
 }
 
@@ -152,7 +154,8 @@ void PlayerApp::logLivePrograms() const {
 void PlayerApp::fillFrame(DialectUniforms::Frame& frame) const {
   frame.time = ofGetElapsedTimef();
   frame.delta = ofGetLastFrameTime();
-  frame.frame = ofGetFrameNum();
+  frame.rate = ofGetFrameRate();
+  frame.frame = ofGetFrameNum() - frameOrigin;
   frame.width = ofGetWidth();
   frame.height = ofGetHeight();
   pointerFor(frame);
@@ -161,7 +164,7 @@ void PlayerApp::fillFrame(DialectUniforms::Frame& frame) const {
   std::tm local = {};
   localtime_r(&now.tv_sec, &local);
   // Shadertoy counts months from 0, as JavaScript does; glslViewer from 1.
-  const bool fromZero = userShader.getDialect() == ofShaderDialect::Shadertoy;
+  const bool fromZero = dialect() == ofShaderDialect::Shadertoy;
   frame.date[0] = local.tm_year + 1900;
   frame.date[1] = local.tm_mon + (fromZero ? 0 : 1);
   frame.date[2] = local.tm_mday;
@@ -170,12 +173,12 @@ void PlayerApp::fillFrame(DialectUniforms::Frame& frame) const {
 
 void PlayerApp::pointerFor(DialectUniforms::Frame& frame) const {
   // GLSL sandbox starts with the pointer in the middle, where it stays without --mouse.
-  if (userShader.getDialect() == ofShaderDialect::GlslSandbox) {
+  if (dialect() == ofShaderDialect::GlslSandbox) {
     frame.mouse[0] = frame.mouse[1] = 0.5;
   }
   if (!followMouse) return;
   const double height = frame.height;
-  switch (userShader.getDialect()) {
+  switch (dialect()) {
     case ofShaderDialect::Ledglow:  // the LED display's coordinates: y grows downward
       frame.mouse[0] = ofGetMouseX();
       frame.mouse[1] = ofGetMouseY();
@@ -219,3 +222,7 @@ void PlayerApp::mousePressed(int x, int y, int) {
 }
 
 void PlayerApp::mouseReleased(int, int, int) { held = false; }
+
+void PlayerApp::keyPressed(int key) { chain.keyPressed(key); }
+
+void PlayerApp::keyReleased(int key) { chain.keyReleased(key); }

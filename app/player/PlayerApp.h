@@ -1,6 +1,7 @@
 // PlayerApp: the user's own shader, full screen. Every frame it draws one rectangle over the
 // whole window straight to the screen through the shader (no framebuffer in between; a
-// ShaderPass), with the uniforms of the shader's dialect. A shader that fails draws nothing: the
+// ShaderPass), with the uniforms of the shader's dialect; a multipass shader draws its buffers
+// first, each through its own pass (PassChain). A shader that fails draws nothing: the
 // background shows, or with --strict the program ends with status 1. The pointer reaches the
 // shader only with --mouse, in the dialect's own coordinates (Shadertoy's iMouse follows its
 // click rules; GLSL sandbox's mouse is the middle until the pointer moves), and the arrow cursor
@@ -8,8 +9,10 @@
 //
 // Opt-in, given before it runs: --watch builds each saved version beside the running program
 // at the start of a frame and swaps to it when it links ("reloaded show.frag"); one that does
-// not leaves the last good program drawing under an error band, until a good save. --texture
-// binds pictures to samplers; --uniforms sets values that come from outside while it runs.
+// not leaves the last good program drawing under an error band, until a good save; the passes
+// of a multipass shader are built and swapped together, and the frame count (iFrame) starts
+// again from 0 with the buffers cleared. --texture binds pictures to samplers; --uniforms sets
+// values that come from outside while it runs.
 #pragma once
 
 #include <memory>
@@ -17,20 +20,22 @@
 
 #include "DialectUniforms.h"
 #include "ErrorBand.h"
-#include "FedUniforms.h"
+#include "PassChain.h"
+#include "PassPlan.h"
 #include "PlayerTextures.h"
-#include "ShaderPass.h"
 #include "ShaderWatch.h"
 #include "UniformFeed.h"
-#include "UserShader.h"
 #include "ofBaseApp.h"
 
 class PlayerApp : public ofBaseApp {
  public:
-  // `es300Context`: the context compiles GLSL ES 3.00 too.
-  PlayerApp(UserShader userShader, bool strict, bool followMouse, bool es300Context);
+  // `recipe`: how `plan` was made, for the versions --watch reads. `es300Context`: the context
+  // compiles GLSL ES 3.00 too.
+  PlayerApp(PassPlan plan, PassPlan::Recipe recipe, bool strict, bool followMouse,
+            bool es300Context);
 
   void watchFiles(std::unique_ptr<ShaderWatch> shaderWatch);
+  // Every picture the passes sample (read for the plan).
   void useTextures(PlayerTextures pictures);
   void feedUniforms(std::unique_ptr<UniformFeed> uniformFeed);
 
@@ -43,25 +48,30 @@ class PlayerApp : public ofBaseApp {
   void mouseDragged(int x, int y, int button) override;
   void mousePressed(int x, int y, int button) override;
   void mouseReleased(int x, int y, int button) override;
+  void keyPressed(int key) override;
+  void keyReleased(int key) override;
+
+  // For tests: the passes.
+  const PassChain& getChain() const { return chain; }
 
  private:
-  // A program that linked is drawn from now on: what it is fed is looked up in it.
-  void useProgram(const ofShader& shader);
+  ofShaderDialect dialect() const { return plan.screenPass().shader.getDialect(); }
   void useBlending() const;
   void takeNewVersion();
-  bool buildAndSwap(UserShader saved, std::string& report);
+  bool buildAndSwap(PassPlan saved, std::string& report);
   void logLivePrograms() const;
   void fillFrame(DialectUniforms::Frame& frame) const;
   void pointerFor(DialectUniforms::Frame& frame) const;
 
-  UserShader userShader;
+  PassPlan plan;
+  PassPlan::Recipe recipe;
   bool strict;
   bool followMouse;
   bool es300Context;
-  ShaderPass pass;
+  PassChain chain;
   bool linked = false;
+  int frameOrigin = 0;  // the frame the running programs took over in: their frame 0
   PlayerTextures textures;
-  FedUniforms fedUniforms;
   std::vector<UniformLine::Value> arrived;  // the feed's values, taken each frame
   ErrorBand band;
   // Shadertoy's pointer: where it was while held, where it was clicked, held now, clicked on

@@ -93,22 +93,32 @@ int channelOf(const std::string& name) {
 
 }  // namespace
 
-bool PlayerTextures::read(const std::vector<std::string>& specs, std::string& error) {
+bool PlayerTextures::read(const std::vector<std::string>& texts, std::string& error) {
+  std::vector<TextureSpec> specs(texts.size());
+  for (size_t i = 0; i < texts.size(); i++) {
+    if (!TextureSpec::parse(texts[i], specs[i], error)) return false;
+  }
+  return read(specs, error);
+}
+
+bool PlayerTextures::read(const std::vector<TextureSpec>& specs, std::string& error) {
   textures.reserve(specs.size());
-  for (const std::string& text : specs) {
+  for (const TextureSpec& spec : specs) {
     Texture texture;
-    if (!TextureSpec::parse(text, texture.spec, error)) return false;
+    texture.spec = spec;
     const std::string& file = texture.spec.file;
     const std::string problem = fileProblem(file);
     if (!problem.empty()) {
       error = file + ": " + problem;
       return false;
     }
-    if (!ofLoadImage(texture.picture, fromWorkingDirectory(file))) {
+    auto picture = std::make_shared<ofPixels>();
+    if (!ofLoadImage(*picture, fromWorkingDirectory(file))) {
       error.clear();  // the image reader said why
       return false;
     }
-    const int width = texture.picture.getWidth(), height = texture.picture.getHeight();
+    texture.picture = std::move(picture);
+    const int width = texture.picture->getWidth(), height = texture.picture->getHeight();
     if (width > kMaxSide || height > kMaxSide) {
       error = file + ": is " + std::to_string(width) + "x" + std::to_string(height) +
               " pixels, more than " + std::to_string(kMaxSide) + " a side";
@@ -116,6 +126,26 @@ bool PlayerTextures::read(const std::vector<std::string>& specs, std::string& er
     }
     textures.push_back(std::move(texture));
   }
+  return true;
+}
+
+bool PlayerTextures::share(const std::vector<TextureSpec>& specs, PlayerTextures& shared,
+                           std::string& missing) const {
+  PlayerTextures made;
+  for (const TextureSpec& spec : specs) {
+    const auto read = std::find_if(textures.begin(), textures.end(), [&](const Texture& texture) {
+      return texture.spec.file == spec.file;
+    });
+    if (read == textures.end()) {
+      missing = spec.file;
+      return false;
+    }
+    Texture texture;
+    texture.spec = spec;
+    texture.picture = read->picture;
+    made.textures.push_back(std::move(texture));
+  }
+  shared = std::move(made);
   return true;
 }
 
@@ -132,8 +162,8 @@ void PlayerTextures::upload(ofShaderDialect dialect, bool es300Context) {
 
 void PlayerTextures::upload(Texture& texture, const TextureSpec::Sampling& sampling,
                             bool es300Context, GLint largest) {
-  const int pictureWidth = texture.picture.getWidth();
-  const int pictureHeight = texture.picture.getHeight();
+  const int pictureWidth = texture.picture->getWidth();
+  const int pictureHeight = texture.picture->getHeight();
   const bool powersOfTwo =
       ofNextPow2(pictureWidth) == pictureWidth && ofNextPow2(pictureHeight) == pictureHeight;
   const bool resized =
@@ -149,13 +179,9 @@ void PlayerTextures::upload(Texture& texture, const TextureSpec::Sampling& sampl
   }
   // GL's first row is t = 0: the picture's bottom row with vflip.
   ofPixels sized;
-  resample(texture.picture, sized, width, height, sampling.vflip);
+  resample(*texture.picture, sized, width, height, sampling.vflip);
   texture.texture.allocate(width, height, sized.getNumChannels(), sized.getPixels());
-  // In the order of TextureSpec's Wrap and Filter.
-  static const GLint wraps[] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT};
-  static const GLint filters[] = {GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR};
-  texture.texture.setSampling(wraps[static_cast<int>(sampling.wrap)],
-                              filters[static_cast<int>(sampling.filter)]);
+  texture.texture.setSampling(wrapOf(sampling.wrap), filterOf(sampling.filter));
   texture.sampling = sampling;
   if (uploaded) return;  // said once, when the pictures first go up
   std::string size = std::to_string(pictureWidth) + "x" + std::to_string(pictureHeight);
@@ -167,7 +193,49 @@ void PlayerTextures::upload(Texture& texture, const TextureSpec::Sampling& sampl
                                 << TextureSpec::describe(sampling) << ")";
 }
 
-bool PlayerTextures::locate(GLuint program, const std::string& shaderName) {
+GLint PlayerTextures::wrapOf(TextureSpec::Wrap wrap) {
+  switch (wrap) {
+    case TextureSpec::Wrap::Repeat:
+      return GL_REPEAT;
+    case TextureSpec::Wrap::Mirror:
+      return GL_MIRRORED_REPEAT;
+    case TextureSpec::Wrap::Clamp:
+      break;
+  }
+  return GL_CLAMP_TO_EDGE;
+}
+
+GLint PlayerTextures::filterOf(TextureSpec::Filter filter) {
+  switch (filter) {
+    case TextureSpec::Filter::Nearest:
+      return GL_NEAREST;
+    case TextureSpec::Filter::Mipmap:
+      return GL_LINEAR_MIPMAP_LINEAR;
+    case TextureSpec::Filter::Linear:
+      break;
+  }
+  return GL_LINEAR;
+}
+
+void PlayerTextures::locateSize(const ProgramUniforms& declared, GLuint program,
+                                const std::string& name, GLint& location, int& values) {
+  location = -1;
+  values = 0;
+  const ProgramUniforms::Uniform* size = declared.find(name + "Resolution");
+  const ProgramUniforms::Uniform* channels = declared.find("iChannelResolution");
+  const int channel = channelOf(name);
+  if (size != nullptr && (size->type == GL_FLOAT_VEC2 || size->type == GL_FLOAT_VEC3)) {
+    location = size->location;
+    values = size->type == GL_FLOAT_VEC2 ? 2 : 3;
+  } else if (channel >= 0 && channels != nullptr && channels->type == GL_FLOAT_VEC3 &&
+             channels->size > channel) {
+    const std::string element = "iChannelResolution[" + std::to_string(channel) + "]";
+    location = glGetUniformLocation(program, element.c_str());
+    values = 3;
+  }
+}
+
+bool PlayerTextures::locate(GLuint program, const std::string& shaderName, bool sayUnused) {
   const ProgramUniforms declared(program);
   bool bound = true;
   for (Texture& texture : textures) {
@@ -176,8 +244,10 @@ bool PlayerTextures::locate(GLuint program, const std::string& shaderName) {
     const std::string& name = texture.spec.name;
     const ProgramUniforms::Uniform* sampler = declared.find(name);
     if (sampler == nullptr) {
-      ofLogWarning("PlayerTextures") << shaderName << " does not use a sampler " << name << "; "
-                                     << texture.spec.file << " is not shown";
+      if (sayUnused) {
+        ofLogWarning("PlayerTextures") << shaderName << " does not use a sampler " << name << "; "
+                                       << texture.spec.file << " is not shown";
+      }
       continue;
     }
     if (sampler->type != GL_SAMPLER_2D) {
@@ -188,18 +258,7 @@ bool PlayerTextures::locate(GLuint program, const std::string& shaderName) {
       continue;
     }
     texture.sampler = sampler->location;
-    const ProgramUniforms::Uniform* size = declared.find(name + "Resolution");
-    const ProgramUniforms::Uniform* channels = declared.find("iChannelResolution");
-    const int channel = channelOf(name);
-    if (size != nullptr && (size->type == GL_FLOAT_VEC2 || size->type == GL_FLOAT_VEC3)) {
-      texture.resolution = size->location;
-      texture.resolutionValues = size->type == GL_FLOAT_VEC2 ? 2 : 3;
-    } else if (channel >= 0 && channels != nullptr && channels->type == GL_FLOAT_VEC3 &&
-               channels->size > channel) {
-      const std::string element = "iChannelResolution[" + std::to_string(channel) + "]";
-      texture.resolution = glGetUniformLocation(program, element.c_str());
-      texture.resolutionValues = 3;
-    }
+    locateSize(declared, program, name, texture.resolution, texture.resolutionValues);
   }
   // Every other sampler2D reads the empty unit.
   emptySamplers.clear();
@@ -226,8 +285,8 @@ void PlayerTextures::bind() const {
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, texture.texture.id());
     glUniform1i(texture.sampler, unit);
-    const float width = static_cast<float>(texture.picture.getWidth());
-    const float height = static_cast<float>(texture.picture.getHeight());
+    const float width = static_cast<float>(texture.picture->getWidth());
+    const float height = static_cast<float>(texture.picture->getHeight());
     if (texture.resolutionValues == 2) glUniform2f(texture.resolution, width, height);
     if (texture.resolutionValues == 3) glUniform3f(texture.resolution, width, height, 1.0f);
   }

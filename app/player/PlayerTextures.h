@@ -19,9 +19,11 @@
 
 #include <GLES2/gl2.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ProgramUniforms.h"
 #include "ShaderDialect.h"
 #include "ShaderTexture.h"
 #include "TextureSpec.h"
@@ -36,15 +38,21 @@ class PlayerTextures {
   // Reads the pictures of texture specs (checked by the command line). False when one cannot
   // be used: `error` says why, naming the file, or is empty when the image reader said it.
   bool read(const std::vector<std::string>& specs, std::string& error);
+  bool read(const std::vector<TextureSpec>& specs, std::string& error);
   bool empty() const { return textures.empty(); }
+  // The pictures of `specs`, shared with these (read already, by their files), not uploaded.
+  // False with `missing` set to the first file these do not hold.
+  bool share(const std::vector<TextureSpec>& specs, PlayerTextures& shared,
+             std::string& missing) const;
 
   // GL thread: uploads the pictures as a shader of `dialect` samples them, on a context that
   // has GLSL ES 3.00 or not (again for a new dialect whose defaults differ).
   void upload(ofShaderDialect dialect, bool es300Context);
   // A newly linked program: finds each texture's sampler and size uniforms in it and the
   // samplers left without a picture, and says once which textures it does not use
-  // (`shaderName` for messages). False when a texture's name is a uniform of another type.
-  bool locate(GLuint program, const std::string& shaderName);
+  // (`shaderName` for messages; `sayUnused`: say so). False when a texture's name is a uniform
+  // of another type.
+  bool locate(GLuint program, const std::string& shaderName, bool sayUnused = true);
   // The program in use: binds each texture to its unit and points its sampler there.
   void bind() const;
   // The first texture unit the pictures leave free.
@@ -53,10 +61,19 @@ class PlayerTextures {
   // For tests: the GL texture of the sampler `name`, 0 when there is none.
   GLuint textureOf(const std::string& name) const;
 
+  // Where a program takes the size of what its sampler `name` reads: NAMEResolution (a vec2 or
+  // vec3, glslViewer's u_tex0Resolution) or, for Shadertoy's iChannel0..3,
+  // iChannelResolution[0..3]; `values` 2 or 3, or 0 when it takes none.
+  static void locateSize(const ProgramUniforms& declared, GLuint program, const std::string& name,
+                         GLint& location, int& values);
+  // GL's wrap and minifying filter for a sampling.
+  static GLint wrapOf(TextureSpec::Wrap wrap);
+  static GLint filterOf(TextureSpec::Filter filter);
+
  private:
   struct Texture {
     TextureSpec spec;
-    ofPixels picture;  // as read, top row first
+    std::shared_ptr<const ofPixels> picture;  // as read, top row first
     ShaderTexture texture;
     TextureSpec::Sampling sampling;  // as uploaded
     GLint sampler = -1;

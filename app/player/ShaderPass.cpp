@@ -19,10 +19,10 @@ void ShaderPass::begin(const DialectUniforms::Frame& frame) {
   uniforms.feed(frame);
 }
 
-void ShaderPass::end(const DialectUniforms::Frame& frame) {
+void ShaderPass::end(const DialectUniforms::Frame& frame, double viewWidth, double viewHeight) {
   // After the caller's pictures, which point every sampler they do not fill at an empty unit.
   previous.bind(static_cast<int>(frame.width), static_cast<int>(frame.height));
-  quad.draw(static_cast<float>(frame.width), static_cast<float>(frame.height));
+  quad.draw(static_cast<float>(viewWidth), static_cast<float>(viewHeight));
   previous.keep();
   shader.end();
 }

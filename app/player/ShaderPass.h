@@ -1,7 +1,7 @@
 // ShaderPass: one program drawing the whole picture, with what it reads every frame: its
 // dialect's uniforms, the rectangle's attributes (ScreenQuad) and the frame before it
-// (PreviousFrame, GLSL sandbox's backbuffer). The player draws one pass; more than one, each
-// reading what the others drew, would be a list of these.
+// (PreviousFrame, GLSL sandbox's backbuffer). A multipass shader is a list of these
+// (PassChain), each drawing into a buffer of its own or the screen.
 #pragma once
 
 #include <string>
@@ -25,8 +25,10 @@ class ShaderPass {
   // else the program reads (pictures, values from outside).
   void begin(const DialectUniforms::Frame& frame);
   // Binds the frame before where the program reads it, draws the rectangle over the frame,
-  // keeps the picture if the program reads it next frame, and ends the program.
-  void end(const DialectUniforms::Frame& frame);
+  // keeps the picture if the program reads it next frame, and ends the program. The rectangle is
+  // the whole view the renderer's matrices were set up for, `viewWidth` x `viewHeight` pixels
+  // (the screen's, also for a buffer of another size: its viewport maps it there).
+  void end(const DialectUniforms::Frame& frame, double viewWidth, double viewHeight);
 
  private:
   ofShader shader;

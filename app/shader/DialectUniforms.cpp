@@ -50,9 +50,10 @@ struct DialectUniforms::Entry {
 const DialectUniforms::Entry* DialectUniforms::entriesOf(ofShaderDialect dialect, int& entryCount) {
   static const Entry ledglow[] = {
       {"time", Time}, {"resolution", Size2}, {"mouse", Mouse}, {"ledglow_viewHeight", ViewHeight}};
-  static const Entry shadertoy[] = {{"iTime", Time},         {"iTimeDelta", Delta},
-                                    {"iFrame", FrameNumber}, {"iResolution", Size3},
-                                    {"iMouse", Mouse},       {"iDate", Date}};
+  static const Entry shadertoy[] = {
+      {"iTime", Time},         {"iTimeDelta", Delta},  {"iFrameRate", FrameRate},
+      {"iFrame", FrameNumber}, {"iResolution", Size3}, {"iMouse", Mouse},
+      {"iDate", Date}};
   static const Entry glslViewer[] = {{"u_time", Time},         {"u_delta", Delta},
                                      {"u_frame", FrameNumber}, {"u_resolution", Size2},
                                      {"u_mouse", Mouse},       {"u_date", Date}};
@@ -123,6 +124,9 @@ void DialectUniforms::feed(const Frame& frame) const {
         break;
       case Delta:
         values[0] = frame.delta;
+        break;
+      case FrameRate:
+        values[0] = frame.rate;
         break;
       case FrameNumber:
         values[0] = frame.frame;

@@ -15,6 +15,7 @@ class DialectUniforms {
   struct Frame {
     double time = 0;   // seconds since the loop started
     double delta = 0;  // seconds since the previous frame
+    double rate = 0;   // frames per second, as the window measures them
     double frame = 0;  // frames drawn before this one
     double width = 0;  // the drawing size, pixels
     double height = 0;
@@ -37,6 +38,7 @@ class DialectUniforms {
   enum Value {
     Time,
     Delta,
+    FrameRate,
     FrameNumber,
     Size2,
     Size3,

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FedUniforms.h"
+#include "PassChain.h"
 #include "ofEglContext.h"
 #include "ofLog.h"
 #include "ofNativeLayerOffscreen.h"
@@ -39,9 +40,9 @@ bool checkValues(UniformFeed& feed, GLuint program, const UserShader& userShader
 
 }  // namespace
 
-int ShaderCheck::run(const UserShader& userShader, PlayerTextures& textures, UniformFeed* feed,
+int ShaderCheck::run(const PassPlan& plan, PlayerTextures& textures, UniformFeed* feed,
                      bool onlyGLES2) {
-  const std::string& name = userShader.getFragmentName();
+  const std::string& name = plan.name;
   ofNativeLayerRequest request;
   request.width = 16;
   request.height = 16;
@@ -58,13 +59,21 @@ int ShaderCheck::run(const UserShader& userShader, PlayerTextures& textures, Uni
   ofLogNotice("ShaderCheck") << UserShader::describeContext(es300, onlyGLES2);
   bool works = false;
   {
-    ofShader shader;  // released while the context is still there
+    std::vector<ofShader> programs;  // released while the context is still there
     std::string failure;
-    works = userShader.build(shader, es300, failure);
-    if (works) {
-      textures.upload(userShader.getDialect(), es300);
-      works = textures.locate(shader.getProgram(), name);
-      if (feed != nullptr) works = checkValues(*feed, shader.getProgram(), userShader) && works;
+    works = PassChain::build(plan, es300, programs, failure);
+    for (size_t i = 0; works && i < plan.passes.size(); i++) {
+      const PassPlan::Pass& pass = plan.passes[i];
+      PlayerTextures pictures;
+      std::string missing;
+      const bool screen = pass.target < 0;
+      works = textures.share(pass.pictures, pictures, missing);
+      pictures.upload(pass.shader.getDialect(), es300);
+      works =
+          works && pictures.locate(programs[i].getProgram(), pass.shader.getFragmentName(), screen);
+      if (screen && feed != nullptr) {
+        works = checkValues(*feed, programs[i].getProgram(), pass.shader) && works;
+      }
     }
     textures = PlayerTextures();  // the GL textures go with the context
   }

@@ -1,20 +1,19 @@
 // ShaderCheck: --check. With everything the command line names read already (the shaders with
 // what they include, the pictures, the file of values), compiles and links the user's shaders
 // (or the LED display's) on an off-screen GL context of the kind the display would give them,
-// without opening a display, uploads the pictures and checks the values against the program,
-// and says whether it all works: the errors with the user's files and lines, then
-// "show.frag: ok" or "show.frag: failed".
+// (every pass of a multipass one) without opening a display, uploads the pictures and checks the
+// values against the program, and says whether it all works: the errors with the user's files and
+// lines, then "show.frag: ok" or "show.frag: failed".
 #pragma once
 
+#include "PassPlan.h"
 #include "PlayerTextures.h"
 #include "UniformFeed.h"
-#include "UserShader.h"
 
 class ShaderCheck {
  public:
-  // 0 when the program links and the pictures and values suit it, 1 when not or when no GL
-  // context can be had. `feed`: the opened --uniforms source, or null; `onlyGLES2`:
-  // LEDGLOW_GLES=2.
-  static int run(const UserShader& userShader, PlayerTextures& textures, UniformFeed* feed,
-                 bool onlyGLES2);
+  // 0 when every pass's program links and the pictures and values suit it, 1 when not or when
+  // no GL context can be had. `textures`: every picture the passes sample; `feed`: the opened
+  // --uniforms source, or null; `onlyGLES2`: LEDGLOW_GLES=2.
+  static int run(const PassPlan& plan, PlayerTextures& textures, UniformFeed* feed, bool onlyGLES2);
 };

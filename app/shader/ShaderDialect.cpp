@@ -38,6 +38,7 @@ const char* const kShadertoyPrologue =
     "uniform vec3 iResolution;\n"
     "uniform float iTime;\n"
     "uniform float iTimeDelta;\n"
+    "uniform float iFrameRate;\n"
     "uniform int iFrame;\n"
     "uniform vec4 iMouse;\n"
     "uniform vec4 iDate;\n"
@@ -45,22 +46,20 @@ const char* const kShadertoyPrologue =
     "uniform sampler2D iChannel1;\n"
     "uniform sampler2D iChannel2;\n"
     "uniform sampler2D iChannel3;\n"
-    "uniform vec3 iChannelResolution[4];\n";
+    "uniform vec3 iChannelResolution[4];\n"
+    "uniform float iChannelTime[4];\n";
 
-const char* const kShadertoyEpilogue =
-    "void main() {\n"
-    "  vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
-    "  mainImage(color, gl_FragCoord.xy);\n"
-    "  gl_FragColor = vec4(color.rgb, 1.0);\n"
-    "}\n";
-
-const char* const kShadertoyEpilogue300 =
-    "out vec4 ledglow_fragColor;\n"
-    "void main() {\n"
-    "  vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
-    "  mainImage(color, gl_FragCoord.xy);\n"
-    "  ledglow_fragColor = vec4(color.rgb, 1.0);\n"
-    "}\n";
+// Shadertoy's main(): the Image is opaque, a buffer keeps the alpha it was given (simulations
+// keep values there).
+std::string shadertoyEpilogue(bool es300, bool keepsAlpha) {
+  const std::string output = es300 ? "ledglow_fragColor" : "gl_FragColor";
+  return std::string(es300 ? "out vec4 ledglow_fragColor;\n" : "") +
+         "void main() {\n"
+         "  vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
+         "  mainImage(color, gl_FragCoord.xy);\n"
+         "  " +
+         output + (keepsAlpha ? " = color;\n" : " = vec4(color.rgb, 1.0);\n") + "}\n";
+}
 
 bool contains(const std::string& source, const char* pattern) {
   return std::regex_search(source, std::regex(pattern));
@@ -203,7 +202,8 @@ std::string ShaderDialect::declaredVersion(const ShaderSource& shader) {
 }
 
 ofWrappedShader ShaderDialect::wrapFragment(ofShaderDialect dialect, const ShaderSource& fragment,
-                                            bool es300Context, bool es100Vertex) {
+                                            bool es300Context, bool es100Vertex,
+                                            const ofPassWrapping& pass) {
   const Layout layout = layOut(fragment);
   const bool shadertoy = dialect == ofShaderDialect::Shadertoy;
   const bool declared = layout.version >= 0;
@@ -232,6 +232,7 @@ ofWrappedShader ShaderDialect::wrapFragment(ofShaderDialect dialect, const Shade
     wrapped.user(static_cast<size_t>(line), fragment.lines[static_cast<size_t>(line)].text);
     moved[static_cast<size_t>(line)] = true;
   }
+  wrapped.generated(pass.defines);
   const std::regex fragCoord("\\bgl_FragCoord\\b");
   auto addUserLines = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; i++) {
@@ -252,7 +253,7 @@ ofWrappedShader ShaderDialect::wrapFragment(ofShaderDialect dialect, const Shade
   if (dialect == ofShaderDialect::Ledglow) wrapped.generated(kLedglowPrologue);
   if (shadertoy) wrapped.generated(kShadertoyPrologue);
   addUserLines(layout.prologueAt, fragment.lines.size());
-  if (shadertoy) wrapped.generated(es300 ? kShadertoyEpilogue300 : kShadertoyEpilogue);
+  if (shadertoy) wrapped.generated(shadertoyEpilogue(es300, pass.keepsAlpha));
   return wrapped.done(es300);
 }
 

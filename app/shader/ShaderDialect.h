@@ -6,10 +6,10 @@
 //
 // The wrapped source is, in this order: the shader's #version (or, for Shadertoy on a context
 // that has it, a generated `#version 300 es`) and its #extension lines that stand outside any
-// #if; the shader's leading lines up to the first declaration, or up to the #if block that holds
-// it, so that an #extension inside `#ifdef GL_OES_...` stays in its block above every
-// declaration; a generated prologue (default precision; for GLSL ES 3.00 `texture2D` and an
-// `out vec4` where the shader declares none; the Shadertoy uniforms and channels; ledglow's
+// #if; a pass's own defines; the shader's leading lines up to the first declaration, or up to the
+// #if block that holds it, so that an #extension inside `#ifdef GL_OES_...` stays in its block
+// above every declaration; a generated prologue (default precision; for GLSL ES 3.00 `texture2D`
+// and an `out vec4` where the shader declares none; the Shadertoy uniforms and channels; ledglow's
 // downward y); the rest of the shader; for Shadertoy a generated main() that calls mainImage().
 // Moved lines leave blank ones. Every line keeps its file and line for the compiler's errors.
 #pragma once
@@ -30,6 +30,14 @@ struct ofWrappedShader {
   std::string refusal;
 };
 
+// What a pass of a multipass shader adds to the wrapping: lines right after the #version and
+// #extension lines (glslViewer's "#define BUFFER_0\n"), and whether the alpha the shader gives
+// is kept (Shadertoy's buffers keep it; its Image, like every single-pass shader, is opaque).
+struct ofPassWrapping {
+  std::string defines;
+  bool keepsAlpha = false;
+};
+
 class ShaderDialect {
  public:
   static const char* name(ofShaderDialect dialect);
@@ -40,7 +48,8 @@ class ShaderDialect {
   // vertex shader it goes with is the user's, in GLSL ES 1.00, so that a shader without a
   // #version of its own is compiled as GLSL ES 1.00 too (the two must agree).
   static ofWrappedShader wrapFragment(ofShaderDialect dialect, const ShaderSource& fragment,
-                                      bool es300Context, bool es100Vertex = false);
+                                      bool es300Context, bool es100Vertex = false,
+                                      const ofPassWrapping& pass = {});
   // The shader's own #version ("100", "300 es", ...), or "" when it has none.
   static std::string declaredVersion(const ShaderSource& shader);
   // The vertex shader used without --vert: the rectangle through the renderer's matrices, with

@@ -17,8 +17,12 @@ ofShader::SourceOrigin originOf(const ShaderSource& source) {
 
 }  // namespace
 
-UserShader::UserShader(ShaderSource fragment, ShaderSource vertex, DialectChoice choice)
-    : fragment(std::move(fragment)), vertex(std::move(vertex)), choice(std::move(choice)) {
+UserShader::UserShader(ShaderSource fragment, ShaderSource vertex, DialectChoice choice,
+                       ofPassWrapping pass)
+    : fragment(std::move(fragment)),
+      vertex(std::move(vertex)),
+      choice(std::move(choice)),
+      pass(std::move(pass)) {
   if (ShaderDialect::fromName(this->choice.name, dialect)) {
     why = this->choice.why;
   } else {
@@ -33,7 +37,14 @@ std::vector<std::string> UserShader::getFiles() const {
 }
 
 UserShader UserShader::withFiles(ShaderSource newFragment, ShaderSource newVertex) const {
-  return UserShader(std::move(newFragment), std::move(newVertex), choice);
+  return UserShader(std::move(newFragment), std::move(newVertex), choice, pass);
+}
+
+UserShader UserShader::asPass(const std::string& label, ofPassWrapping wrapping) const {
+  UserShader passShader(fragment, vertex, choice, std::move(wrapping));
+  if (passShader.fragment.files.empty()) passShader.fragment.files.emplace_back();
+  passShader.fragment.files.front() = label;
+  return passShader;
 }
 
 bool UserShader::build(ofShader& shader, bool es300Context, std::string& failure) const {
@@ -43,7 +54,7 @@ bool UserShader::build(ofShader& shader, bool es300Context, std::string& failure
   const bool es100Vertex =
       !vertex.files.empty() && (vertexVersion.empty() || vertexVersion == "100");
   const ofWrappedShader wrapped =
-      ShaderDialect::wrapFragment(dialect, fragment, es300Context, es100Vertex);
+      ShaderDialect::wrapFragment(dialect, fragment, es300Context, es100Vertex, pass);
   if (!wrapped.refusal.empty()) {
     ofLogError("UserShader") << wrapped.refusal;
     failure = wrapped.refusal + "\n";

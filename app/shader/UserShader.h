@@ -21,16 +21,22 @@ class UserShader {
     std::string why;
   };
 
-  // `vertex` without files: the built-in vertex shader.
-  UserShader(ShaderSource fragment, ShaderSource vertex, DialectChoice choice);
+  // `vertex` without files: the built-in vertex shader. `pass`: what a pass of a multipass
+  // shader adds to the wrapping.
+  UserShader(ShaderSource fragment, ShaderSource vertex, DialectChoice choice,
+             ofPassWrapping pass = {});
 
   ofShaderDialect getDialect() const { return dialect; }
   const std::string& getFragmentName() const { return fragment.name(); }
+  const ShaderSource& getFragment() const { return fragment; }
   // Every file read for it: the fragment shader, the vertex shader, what they include.
   std::vector<std::string> getFiles() const;
 
   // The same files in a newer version, with the same choice of dialect.
   UserShader withFiles(ShaderSource newFragment, ShaderSource newVertex) const;
+  // The same shader as one pass of several: called `label` in messages (the compiler's too),
+  // wrapped with `pass`.
+  UserShader asPass(const std::string& label, ofPassWrapping pass) const;
 
   // Compiles and links into `shader` on a context that compiles GLSL ES 3.00 too when
   // `es300Context`; true when the program linked. Logs the dialect and why; on failure
@@ -51,6 +57,7 @@ class UserShader {
   ShaderSource fragment;
   ShaderSource vertex;  // no files: the built-in one
   DialectChoice choice;
+  ofPassWrapping pass;
   ofShaderDialect dialect = ofShaderDialect::GlslSandbox;
   std::string why;
   bool linkAlways = false;

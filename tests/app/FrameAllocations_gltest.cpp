@@ -104,8 +104,12 @@ PlayerApp* makePlayer() {
   ShaderSource fragment;
   std::string error;
   ShaderSource::read(ofToDataPath("LEDs.frag"), fragment, error);
-  return new Counted<PlayerApp>(UserShader(fragment, ShaderSource(), {"ledglow", "the test"}),
-                                false, false, false);
+  PassPlan::Recipe recipe;
+  recipe.choice = {"ledglow", "the test"};
+  PassPlan plan;
+  std::vector<std::string> problems;
+  PassPlan::make(recipe, fragment, ShaderSource(), {}, plan, problems);
+  return new Counted<PlayerApp>(std::move(plan), recipe, false, false, false);
 }
 
 class FrameAllocations : public ::testing::TestWithParam<bool> {

@@ -104,6 +104,17 @@ TEST(LedglowOptionsTest, GoodCommandLinesGiveTheirFields) {
          EXPECT_TRUE(o.watch);
          EXPECT_EQ(o.uniforms, "-");
        }},
+      // Shadertoy's passes in files of their own; an export's pictures; the buffers' sizes.
+      {{"image.glsl", "--buffer", "A=a.glsl", "--channel", "A:0=A", "--channel",
+        "image:1=noise.png:filter=nearest", "--buffer-scale", "0.5", "--buffer-scale", "A=0.25"},
+       [](const LedglowOptions& o) {
+         EXPECT_EQ(o.buffers, (std::vector<std::string>{"A=a.glsl"}));
+         EXPECT_EQ(o.channels,
+                   (std::vector<std::string>{"A:0=A", "image:1=noise.png:filter=nearest"}));
+         EXPECT_EQ(o.bufferScales, (std::vector<std::string>{"0.5", "A=0.25"}));
+       }},
+      {{"toy.json", "--media", "pictures"},
+       [](const LedglowOptions& o) { EXPECT_EQ(o.media, "pictures"); }},
       {{"--fps", "--frames", "5", "--snapshot", "out.png", "--strict", "--mouse", "--log-level",
         "error"},
        [](const LedglowOptions& o) {
@@ -161,6 +172,19 @@ TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
        "ledglow: --mode: is not WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (sides up to 16384)"},
       {{"--mode", "640x480", "--fullscreen"}, "ledglow: --mode excludes --fullscreen"},
       {{"--rotate", "45"}, "ledglow: --rotate: 45 not in {0,90,180,270}"},
+      {{"a.glsl", "--buffer", "E=e.glsl"},
+       "ledglow: --buffer: E=e.glsl is not A=FILE (a buffer A to D, '=', its shader file)"},
+      {{"a.glsl", "--buffer", "A=x.glsl", "--buffer", "A=y.glsl"}, "ledglow: A is given twice"},
+      {{"a.glsl", "--channel", "image:4=A"},
+       "ledglow: --channel: image:4=A is not PASS:N=SOURCE (PASS image or A to D, N 0 to 3)"},
+      {{"a.glsl", "--buffer-scale", "0"},
+       "ledglow: --buffer-scale: 0 is not [BUFFER=]SCALE with SCALE from 0.0625 to 1"},
+      {{"a.json", "--buffer", "A=a.glsl"},
+       "ledglow: a.json holds its passes and their channels; --buffer and --channel are for "
+       "passes in files of their own"},
+      {{"a.glsl", "--media", "pictures"},
+       "ledglow: --media is for a Shadertoy export (a .json file)"},
+      {{"--buffer", "A=a.glsl"}, "ledglow: --buffer needs a fragment shader"},
       {{"--log-level", "loud"}, "ledglow: --log-level: loud not in {verbose,notice,warning,error}"},
   };
   ScopedEnvironment noLevel("LEDGLOW_LOG", nullptr);

@@ -1,8 +1,9 @@
 // Whole-program tests of the display options on the off-screen layer and in X11: --mode (the
 // size drawn, which must fit), --fullscreen (the display's whole size; in X11 a window covering
 // the screen), --rotate (the picture turned clockwise, the shader seeing the turned size), the
-// line that says the size, and the X11 window's title and class. The console's modes, card and
-// connector are tested in the virtual machine (tests/vm/).
+// line that says the size, the X11 window's title and class, and X11's keys in Shadertoy's
+// keyboard texture. The console's modes, card and connector are tested in the virtual machine
+// (tests/vm/).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -238,4 +239,60 @@ TEST(LedglowDisplay, X11WindowIsNamedLedglowAndFullscreenCoversTheScreen) {
   EXPECT_TRUE(
       result.has("[ofAppEGLWindow::setupOpenGL:notice] CREATED SCREEN WITH SIZE 1920 x 1080"))
       << result.output;
+}
+
+TEST(LedglowDisplay, X11KeysReachShadertoysKeyboardTexture) {
+  if (std::system("command -v Xvfb xdotool >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs Xvfb and xdotool";
+  }
+  OwnXServer xServer("320x240x24");
+  ASSERT_TRUE(xServer.ok());
+  TempFolder folder("ledglow_x11_keyboard");
+  // The A key (65): held in red, toggled in blue.
+  const std::string shader =
+      folder.write("keys.glsl",
+                   "void mainImage(out vec4 c, in vec2 p) {\n"
+                   "  c = vec4(texelFetch(iChannel0, ivec2(65, 0), 0).x,\n"
+                   "           0.0, texelFetch(iChannel0, ivec2(65, 2), 0).x, 1.0);\n"
+                   "}\n");
+  ChildProcess child(
+      ledglowBinary(), {shader, "--fullscreen", "--channel", "image:0=keyboard"},
+      {"DISPLAY=" + xServer.name(), "LEDGLOW_DISPLAY=x11", "LP_PERF=no_rast_linear"});
+  ASSERT_TRUE(child.waitForOutput("display layer: X11", 60)) << child.output();
+  const std::string display = "DISPLAY=" + xServer.name() + " ";
+  std::string window;
+  for (int tries = 0; tries < 100 && window.empty(); tries++) {
+    window = commandOutput(display + "xdotool search --class ledglow 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(window.empty()) << "no window of class ledglow";
+  window = window.substr(0, window.find('\n'));
+  ScopedEnvironment ownServer("DISPLAY", xServer.name().c_str());
+  // Waits until the whole screen shows `rgb`.
+  auto screenShows = [](int r, int g, int b) {
+    Picture screen;
+    for (int tries = 0; tries < 200 && screen.count(r, g, b) != 320 * 240; tries++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      screen = grabX11Screen();
+    }
+    return screen.count(r, g, b) == 320 * 240;
+  };
+  ASSERT_TRUE(screenShows(0, 0, 0));
+  struct Step {
+    const char* command;
+    std::array<int, 3> rgb;
+  };
+  for (const Step& step : {Step{"keydown", {255, 0, 255}}, Step{"keyup", {0, 0, 255}},
+                           Step{"keydown", {255, 0, 0}}, Step{"keyup", {0, 0, 0}}}) {
+    SCOPED_TRACE(step.command);
+    ASSERT_EQ(
+        std::system((display + "xdotool " + step.command + " --window " + window + " a 2>/dev/null")
+                        .c_str()),
+        0);
+    EXPECT_TRUE(screenShows(step.rgb[0], step.rgb[1], step.rgb[2]));
+  }
+  child.signal(SIGTERM);
+  const ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
 }

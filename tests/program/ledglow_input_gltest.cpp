@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -58,10 +60,11 @@ struct FakeDevices {
 std::unique_ptr<ChildProcess> startOnTheConsole(const FakeDevices& devices,
                                                 const PseudoTerminal& terminal,
                                                 const std::vector<std::string>& environment,
-                                                const std::string& options = "") {
-  const std::string script =
+                                                const std::vector<std::string>& args = {}) {
+  std::string script =
       "ulimit -c 0 && mount -t tmpfs none /dev && mkdir /dev/input && mount --bind '" +
-      devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() + "' " + options;
+      devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() + "'";
+  for (const std::string& arg : args) script += " '" + arg + "'";
   return std::make_unique<ChildProcess>("/usr/bin/unshare",
                                         std::vector<std::string>{"-m", "sh", "-c", script},
                                         environment, "", terminal.fd());
@@ -119,7 +122,7 @@ TEST(LedglowInput, WithExitKeyNoneEscLeavesItRunningAndASignalStillEndsIt) {
   std::unique_ptr<ChildProcess> started =
       startOnTheConsole(devices, terminal,
                         offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + (devices.folder / "snap.png")}),
-                        "--exit-key none");
+                        {"--exit-key", "none"});
   ChildProcess& child = *started;
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
   devices.openWriters();
@@ -136,6 +139,50 @@ TEST(LedglowInput, WithExitKeyNoneEscLeavesItRunningAndASignalStillEndsIt) {
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.has("[ofAppRunner:verbose] sighandler : Signal handled 15")) << result.output;
+}
+
+TEST(LedglowInput, ShadertoysKeyboardTextureShowsAKeyHeldAndToggled) {
+  if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
+  FakeDevices devices;
+  const std::string snapshot = devices.folder / "snap.png";
+  // The A key (65) as Shadertoy's shaders read it: held in red, toggled in blue, and in green
+  // the frame its press arrived, which the frames the snapshots wait for have passed.
+  devices.folder.write("keys.glsl",
+                       "void mainImage(out vec4 c, in vec2 p) {\n"
+                       "  c = vec4(texelFetch(iChannel0, ivec2(65, 0), 0).x,\n"
+                       "           texelFetch(iChannel0, ivec2(65, 1), 0).x,\n"
+                       "           texelFetch(iChannel0, ivec2(65, 2), 0).x, 1.0);\n"
+                       "}\n");
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  std::unique_ptr<ChildProcess> started =
+      startOnTheConsole(devices, terminal, offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}),
+                        {devices.folder / "keys.glsl", "--channel", "image:0=keyboard"});
+  ChildProcess& child = *started;
+  ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
+  devices.openWriters();
+  ASSERT_GE(devices.keyboard, 0);
+  ASSERT_TRUE(waitForAFrame(child)) << child.output();
+  expectPixelNear(loadPng(snapshot), 640, 360, {0, 0, 0});
+
+  struct Step {
+    int value;  // 1 pressed, 0 released
+    std::array<int, 3> rgb;
+  };
+  for (const Step& step :
+       {Step{1, {255, 0, 255}}, Step{0, {0, 0, 255}}, Step{1, {255, 0, 0}}, Step{0, {0, 0, 0}}}) {
+    SCOPED_TRACE(step.value);
+    writeEvent(devices.keyboard, EV_KEY, KEY_A, step.value);
+    writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // one input poll
+    ASSERT_TRUE(waitForAFrame(child) && waitForAFrame(child)) << child.output();
+    expectPixelNear(loadPng(snapshot), 640, 360, step.rgb);
+  }
+  writeEvent(devices.keyboard, EV_KEY, KEY_ESC, 1);
+  writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0);
+  const ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
 }
 
 TEST(LedglowInput, SignalsThatKillLeaveTheConsoleAsItWasAndTheStatusTrue) {

@@ -200,6 +200,45 @@ TEST(LedglowLive, ASaveChangesThePictureABrokenOneKeepsItUnderTheBandUntilTheNex
   expectProgramsReleased(result);
 }
 
+TEST(LedglowLive, ASavedPassStartsTheFramesAgainABrokenOneKeepsTheLastGoodPasses) {
+  TempFolder folder("ledglow_live_passes");
+  // Buffer A keeps what it drew on frame 0 for ever; the Image shows it.
+  auto keeper = [](const char* colour) {
+    return std::string(
+               "void mainImage(out vec4 c, in vec2 p) {\n"
+               "  c = iFrame == 0 ? vec4(") +
+           colour + ", 1.0) : texelFetch(iChannel0, ivec2(p), 0);\n}\n";
+  };
+  const std::string buffer = folder.write("a.glsl", keeper("0.0, 0.0, 1.0"));
+  folder.write("image.glsl",
+               "void mainImage(out vec4 c, in vec2 p) {\n"
+               "  c = texture(iChannel0, p / iResolution.xy);\n}\n");
+  LivePlayer player(folder, {"image.glsl", "--buffer", "A=a.glsl", "--channel", "A:0=A",
+                             "--channel", "image:0=A", "--watch"});
+  ASSERT_TRUE(player.waitFor("watching", 0)) << player.process().output();
+  EXPECT_TRUE(isAll(player.picture(), {0, 0, 255}));
+
+  // Frame 0 again, with buffers made again: the new version's first frame shows.
+  size_t mark = player.mark();
+  folder.write("a.glsl", keeper("1.0, 0.0, 0.0"));
+  ASSERT_TRUE(player.waitFor("[PlayerApp:notice] reloaded", mark)) << player.process().output();
+  EXPECT_TRUE(isAll(player.picture(), {255, 0, 0}));
+
+  // A broken pass: its error, and every pass as it was under the band.
+  mark = player.mark();
+  folder.write("a.glsl", kBroken);
+  ASSERT_TRUE(player.waitFor("the last good version goes on", mark)) << player.process().output();
+  EXPECT_NE(player.process().output().find("a.glsl:3: error: syntax error", mark),
+            std::string::npos)
+      << player.process().output().substr(mark);
+  const Picture broken = player.picture();
+  ASSERT_EQ(broken.width, 1280);
+  EXPECT_EQ(rgbAt(broken, 640, 360), (RGB{255, 0, 0}));
+  EXPECT_EQ(rgbAt(broken, 1279, 719), (RGB{255, 0, 0}));
+  const ChildResult result = player.stop();
+  EXPECT_TRUE(result.exited) << result.output;
+}
+
 TEST(LedglowLive, TwoHundredSavesInABurstKeepItRunningAndReleaseEveryProgram) {
   TempFolder folder("ledglow_live_burst");
   // Broken from the start: the background, with the band over it.

@@ -73,7 +73,7 @@ TEST(ShaderPassTest, TheFrameBeforeIsReadOnlyThroughASamplerOfThatName) {
     pass.use(linked(c.fragment), ofShaderDialect::GlslSandbox, 1, "show.frag");
     for (int frame = 0; frame < 3; frame++) {
       pass.begin(frameOf(gl));
-      pass.end(frameOf(gl));
+      pass.end(frameOf(gl), gl.width(), gl.height());
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const RGBA pixel = gl.pixel(8, 8);

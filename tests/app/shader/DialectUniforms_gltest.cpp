@@ -30,6 +30,7 @@ TEST(DialectUniformsTest, EachUniformGetsTheFramesValueInItsDeclaredType) {
   DialectUniforms::Frame frame;
   frame.time = 1.5;
   frame.delta = 0.25;
+  frame.rate = 58.5;
   frame.frame = 7;
   frame.width = 320;
   frame.height = 200;
@@ -51,10 +52,12 @@ TEST(DialectUniformsTest, EachUniformGetsTheFramesValueInItsDeclaredType) {
   const Case cases[] = {
       {"shadertoy",
        "void mainImage(out vec4 c, in vec2 p) {\n"
-       "  c = vec4(iTime + iTimeDelta + float(iFrame), iResolution) + iMouse + iDate;\n"
+       "  c = vec4(iTime + iTimeDelta + iFrameRate + float(iFrame), iResolution) + iMouse + "
+       "iDate;\n"
        "}\n",
        {{"iTime", false, {1.5}},
         {"iTimeDelta", false, {0.25}},
+        {"iFrameRate", false, {58.5}},
         {"iFrame", true, {7}},
         {"iResolution", false, {320, 200, 1}},  // the pixel aspect
         {"iMouse", false, {10, 20, 30, -40}},

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "LogCapture.h"
+#include "PlanFromText.h"
 
 TEST(ShaderCheckTest, SaysOkOrFailedWithTheCompilersLinesAndGivesTheStatus) {
   struct Case {
@@ -27,12 +28,12 @@ TEST(ShaderCheckTest, SaysOkOrFailedWithTheCompilersLinesAndGivesTheStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const UserShader user(ShaderSource::fromText("toy.frag", c.source), {}, {});
+    const PassPlan plan = planFromText("toy.frag", c.source);
     PlayerTextures textures;
     LogCapture log;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = ShaderCheck::run(user, textures, nullptr, false);
+    const int status = ShaderCheck::run(plan, textures, nullptr, false);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.status);
