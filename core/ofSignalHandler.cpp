@@ -40,6 +40,9 @@ const int kSynchronousSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIG
 const int kRequestSignals[] = {SIGUSR1};
 
 constexpr int64_t kGraceMillis = 5000;
+// Before the loop first looks at the signals the program is setting up (a display, shaders
+// compiled on a slow GPU or a loaded machine): seconds of that are not a stuck loop.
+constexpr int64_t kSetUpGraceMillis = 30000;
 constexpr unsigned kRecordedMax = 64;  // signals the main thread has not taken yet; more are lost
 
 const char* const kRunnerModule = "ofAppRunner";
@@ -59,6 +62,7 @@ std::atomic<unsigned> claimedCount{0};
 // The exit has begun, by whichever path: only lines are owed to later signals.
 std::atomic<bool> exitStarted{false};
 std::atomic<int64_t> longestPollGapMillis{0};  // written by the main thread as it polls
+std::atomic<bool> polled{false};               // the main thread has looked at the signals
 int64_t lastPollMillis = -1;                   // main thread only
 
 // Whether the lines written without the logger's lock pass its thresholds. Tested by the main
@@ -80,7 +84,10 @@ int64_t monotonicMillis() {
 }
 
 // A slow loop is not a stuck one: the grace grows with the slowest frame seen.
-int64_t graceMillis() { return std::max(kGraceMillis, 2 * longestPollGapMillis.load()); }
+int64_t graceMillis() {
+  if (!polled.load()) return kSetUpGraceMillis;
+  return std::max(kGraceMillis, 2 * longestPollGapMillis.load());
+}
 
 void testLineThresholds() {
   thresholdsTested = ofLog::thresholdChanges();
@@ -359,6 +366,7 @@ void ofHandlePendingSignals() {
     longestPollGapMillis = now - lastPollMillis;
   }
   lastPollMillis = now;
+  polled = true;
   if (ofLog::thresholdChanges() != thresholdsTested) testLineThresholds();
   if (claimedCount.load() == recordedCount.load()) return;
   if (logClaimedLines() == 0 || exitStarted.exchange(true)) return;

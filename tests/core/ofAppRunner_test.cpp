@@ -15,6 +15,7 @@
 #include "TestWindow.h"
 #include "ofEvents.h"
 #include "ofLog.h"
+#include "ofSignalHandler.h"
 
 namespace {
 
@@ -110,6 +111,28 @@ TEST(AppRunner, SignalWhileTheMainThreadIsStuckEndsTheProcessAfterTheGrace) {
   ASSERT_GE(signalLine, 0) << result.output;
   EXPECT_LT(signalLine, result.indexOf(kTerminatedLine));
   EXPECT_FALSE(result.has("app exit"));
+}
+
+TEST(AppRunner, SignalDuringASetUpLongerThanTheGraceWaitsForTheLoop) {
+  // A display and its shaders being set up for seconds (a slow GPU, a loaded machine) before
+  // the loop first looks at the signals: setting up, not stuck. The signal ends the run in order
+  // as the loop begins.
+  const ChildResult result = runInChild(
+      [] {
+        ofSetLogLevel(OF_LOG_VERBOSE);
+        ofInstallSignalHandlers();
+        raise(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+        std::cout << "set up" << std::endl;
+        ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
+        ofRunApp(new ExitReportingApp);
+      },
+      60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  const int setUp = result.indexOf("set up");
+  ASSERT_GE(setUp, 0) << "the watcher ended the set-up\n" << result.output;
+  EXPECT_LT(setUp, result.indexOf(kTerminatedLine)) << result.output;
 }
 
 TEST(AppRunner, SignalDuringASlowFrameWaitsForTheNextFrameInsteadOfInterruptingIt) {
