@@ -40,7 +40,7 @@ run_suite() {
   echo "=== $dir: test executables, each whole and shuffled"
   timed xvfb-run -a scripts/run-test-binaries.sh "$dir" "$jobs" || status=1
   echo "=== $dir: tests in the virtual machine"
-  timed ctest --test-dir "$dir" --output-on-failure -L vm || status=1
+  timed ctest --test-dir "$dir" --output-on-failure -L vm -LE systemd || status=1
   if [[ ${LEDGLOW_VM_SYSTEMD:-0} == 1 ]]; then
     echo "=== $dir: the unit under systemd in the virtual machine"
     timed ctest --test-dir "$dir" --output-on-failure -L systemd || status=1
