@@ -195,6 +195,17 @@ std::string commandOutput(const std::string& command) {
   return output;
 }
 
+// The first window of class ledglow on the X server `display` names ("DISPLAY=:N "), waited for
+// up to 10 s; "" when none came.
+std::string ledglowWindow(const std::string& display) {
+  std::string window;
+  for (int tries = 0; tries < 100 && window.empty(); tries++) {
+    window = commandOutput(display + "xdotool search --class ledglow 2>/dev/null");
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return window.substr(0, window.find('\n'));
+}
+
 }  // namespace
 
 TEST(LedglowDisplay, X11WindowIsNamedLedglowAndFullscreenCoversTheScreen) {
@@ -209,13 +220,8 @@ TEST(LedglowDisplay, X11WindowIsNamedLedglowAndFullscreenCoversTheScreen) {
                      {"DISPLAY=" + xServer.name(), "LEDGLOW_DISPLAY=x11"});
   ASSERT_TRUE(child.waitForOutput("display layer: X11", 60)) << child.output();
   const std::string display = "DISPLAY=" + xServer.name() + " ";
-  std::string window;
-  for (int tries = 0; tries < 100 && window.empty(); tries++) {
-    window = commandOutput(display + "xdotool search --class ledglow 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const std::string window = ledglowWindow(display);
   ASSERT_FALSE(window.empty()) << "no window of class ledglow";
-  window = window.substr(0, window.find('\n'));
   EXPECT_EQ(commandOutput(display + "xdotool getwindowname " + window), "ledglow\n");
   EXPECT_NE(commandOutput(display + "xprop -id " + window + " WM_CLASS")
                 .find("WM_CLASS(STRING) = \"ledglow\", \"ledglow\""),
@@ -255,18 +261,12 @@ TEST(LedglowDisplay, X11KeysReachShadertoysKeyboardTexture) {
                    "  c = vec4(texelFetch(iChannel0, ivec2(65, 0), 0).x,\n"
                    "           0.0, texelFetch(iChannel0, ivec2(65, 2), 0).x, 1.0);\n"
                    "}\n");
-  ChildProcess child(
-      ledglowBinary(), {shader, "--fullscreen", "--channel", "image:0=keyboard"},
-      {"DISPLAY=" + xServer.name(), "LEDGLOW_DISPLAY=x11", "LP_PERF=no_rast_linear"});
+  ChildProcess child(ledglowBinary(), {shader, "--fullscreen", "--channel", "image:0=keyboard"},
+                     x11Environment({"DISPLAY=" + xServer.name()}));
   ASSERT_TRUE(child.waitForOutput("display layer: X11", 60)) << child.output();
   const std::string display = "DISPLAY=" + xServer.name() + " ";
-  std::string window;
-  for (int tries = 0; tries < 100 && window.empty(); tries++) {
-    window = commandOutput(display + "xdotool search --class ledglow 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const std::string window = ledglowWindow(display);
   ASSERT_FALSE(window.empty()) << "no window of class ledglow";
-  window = window.substr(0, window.find('\n'));
   ScopedEnvironment ownServer("DISPLAY", xServer.name().c_str());
   // Waits until the whole screen shows `rgb`.
   auto screenShows = [](int r, int g, int b) {
