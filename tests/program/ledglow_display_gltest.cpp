@@ -1,9 +1,9 @@
 // Whole-program tests of the display options on the off-screen layer and in X11: --mode (the
 // size drawn, which must fit), --fullscreen (the display's whole size; in X11 a window covering
 // the screen), --rotate (the picture turned clockwise, the shader seeing the turned size), the
-// line that says the size, the X11 window's title and class, and X11's keys in Shadertoy's
-// keyboard texture. The console's modes, card and connector are tested in the virtual machine
-// (tests/vm/).
+// line that says the size, the X11 window's title and class, X11's keys in Shadertoy's keyboard
+// texture, and a shader's buffers made again as the window changes size. The console's modes,
+// card and connector are tested in the virtual machine (tests/vm/).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -290,6 +290,66 @@ TEST(LedglowDisplay, X11KeysReachShadertoysKeyboardTexture) {
                         .c_str()),
         0);
     EXPECT_TRUE(screenShows(step.rgb[0], step.rgb[1], step.rgb[2]));
+  }
+  child.signal(SIGTERM);
+  const ChildResult result = child.finish(60);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+}
+
+// A window made larger or smaller: a buffer is made again at the new size. Buffer A holds its
+// own size, which the Image shows texel for texel; a buffer of the old size would show the old
+// colour, and black past its edge.
+TEST(LedglowDisplay, X11BuffersFollowTheWindowsSize) {
+  if (std::system("command -v Xvfb xdotool >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs Xvfb and xdotool";
+  }
+  OwnXServer xServer("640x480x24");
+  ASSERT_TRUE(xServer.ok());
+  TempFolder folder("ledglow_x11_buffers");
+  folder.write("size.glsl", kSize);
+  const std::string image =
+      folder.write("image.glsl",
+                   "void mainImage(out vec4 c, in vec2 p) { c = texelFetch(iChannel0, ivec2(p), "
+                   "0); }\n");
+  ChildProcess child(ledglowBinary(),
+                     {image, "--mode", "320x200", "--buffer", "A=" + (folder / "size.glsl"),
+                      "--channel", "image:0=A"},
+                     x11Environment({"DISPLAY=" + xServer.name()}));
+  ASSERT_TRUE(child.waitForOutput("display layer: X11", 60)) << child.output();
+  const std::string display = "DISPLAY=" + xServer.name() + " ";
+  const std::string window = ledglowWindow(display);
+  ASSERT_FALSE(window.empty()) << "no window of class ledglow";
+  ScopedEnvironment ownServer("DISPLAY", xServer.name().c_str());
+  // Waits until the window's corners and middle, from the screen's top left, show its size.
+  auto windowShowsItsSize = [](int width, int height) {
+    const int red = width * 255 / 2000, green = height * 255 / 2000;
+    const auto near = [](const std::array<uint8_t, 4>& pixel, int r, int g) {
+      return std::abs(pixel[0] - r) <= 2 && std::abs(pixel[1] - g) <= 2 && pixel[2] <= 2;
+    };
+    for (int tries = 0; tries < 200; tries++) {
+      const Picture screen = grabX11Screen();
+      bool shown = screen.width > 0;
+      for (const auto& at : {std::array<int, 2>{0, 0},
+                             {width - 1, 0},
+                             {width / 2, height / 2},
+                             {0, height - 1},
+                             {width - 1, height - 1}}) {
+        shown = shown && near(screen.at(at[0], at[1]), red, green);
+      }
+      if (shown) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  EXPECT_TRUE(windowShowsItsSize(320, 200));
+  for (const std::array<int, 2>& size : {std::array<int, 2>{200, 400}, {600, 300}}) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    ASSERT_EQ(std::system((display + "xdotool windowsize --sync " + window + " " +
+                           std::to_string(size[0]) + " " + std::to_string(size[1]))
+                              .c_str()),
+              0);
+    EXPECT_TRUE(windowShowsItsSize(size[0], size[1]));
   }
   child.signal(SIGTERM);
   const ChildResult result = child.finish(60);

@@ -236,6 +236,30 @@ TEST_P(LedglowShadertoyPasses, AnExportsPictureIsSampledAsItsSamplerSays) {
   }
 }
 
+// A buffer at the turned picture's size: Buffer A holds its own size, which the Image shows
+// texel for texel. A buffer of the upright size would show another colour, and black past its
+// edge.
+TEST_P(LedglowShadertoyPasses, BuffersAreMadeAtTheSizeOfTheTurnedPicture) {
+  TempFolder folder("ledglow_multipass_rotate");
+  folder.write("size.glsl",
+               "void mainImage(out vec4 c, in vec2 p) { c = vec4(iResolution.xy / 2000.0, 0.0, "
+               "1.0); }\n");
+  folder.write("image.glsl",
+               "void mainImage(out vec4 c, in vec2 p) { c = texelFetch(iChannel0, ivec2(p), 0); "
+               "}\n");
+  ChildResult result;
+  const Picture picture = draw(
+      folder, {"image.glsl", "--buffer", "A=size.glsl", "--channel", "image:0=A", "--rotate", "90"},
+      result);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  ASSERT_EQ(picture.width, 1280);
+  // 720 across, 1280 up.
+  for (const auto& at : {std::array<int, 2>{0, 0}, {1279, 0}, {640, 360}, {0, 719}, {1279, 719}}) {
+    expectPixelNear(picture, at[0], at[1], {92, 163, 0}, 2);
+  }
+}
+
 TEST_P(LedglowShadertoyPasses, WhatCannotBePlayedIsOneLineWithStatus2) {
   TempFolder folder("ledglow_multipass_refused");
   ASSERT_EQ(mkdir((folder / "media").c_str(), 0755), 0);
