@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kShortestPeriod = kMicrosPerSecond;  // at most one message a second
+// The watchdog's time for the first frame after a wait: it may set a mode and draw shaders for
+// the first time (a software rasteriser compiles them then), which a start may take too.
+constexpr uint64_t kFirstFrameWatchdogMicros = 60 * kMicrosPerSecond;
 
 const ofFrameCompletion noFrames;
 
@@ -107,6 +110,7 @@ void ServiceNotifier::readWatchdog() {
     return;
   }
   watchdog = true;
+  watchdogMicros = usec;
   period = std::max(kShortestPeriod, usec / 2);
   if (usec < 2 * kShortestPeriod) {
     ofLogWarning("ServiceNotifier")
@@ -118,20 +122,25 @@ void ServiceNotifier::readWatchdog() {
 // In the update pass of frame N, N frames have been presented.
 void ServiceNotifier::update(ofEventArgs&) {
   const int presented = ofGetFrameNum();
-  if (presented < 1) return;
   const uint64_t now = nowMicros();
+  if (waitingFor[0] != '\0') {
+    // The wait is over. Until its frame is presented, the watchdog gets a start's time.
+    setWatchdogTime(std::max(watchdogMicros, kFirstFrameWatchdogMicros), "Starting to draw");
+    waitingFor[0] = '\0';
+    firstFrameAfterWait = presented;
+    return;
+  }
+  if (presented < 1) return;
   if (!ready) {
     static const char kReady[] = "READY=1\nSTATUS=First frame presented";
     send(kReady, sizeof(kReady) - 1);
     ofLogVerbose("ServiceNotifier") << "READY=1: the first frame was presented";
     ready = true;
-  } else if (waitingFor[0] != '\0') {
+  } else if (firstFrameAfterWait >= 0) {
+    if (presented == firstFrameAfterWait) return;
     // Drawing again: said at once, and the next rate counts from here, not from the wait.
-    char message[32];
-    const int length =
-        std::snprintf(message, sizeof(message), "%sSTATUS=Drawing", watchdog ? "WATCHDOG=1\n" : "");
-    send(message, static_cast<size_t>(length));
-    waitingFor[0] = '\0';
+    setWatchdogTime(watchdogMicros, "Drawing");
+    firstFrameAfterWait = -1;
   } else {
     if (now - periodStart < period) return;
     const double seconds = static_cast<double>(now - periodStart) / kMicrosPerSecond;
@@ -143,6 +152,17 @@ void ServiceNotifier::update(ofEventArgs&) {
   }
   periodStart = now;
   periodStartFrame = completed->frames;
+}
+
+// A ping that sets the watchdog's time (systemd takes WATCHDOG_USEC= from the service), with a
+// status; the status alone without a watchdog.
+void ServiceNotifier::setWatchdogTime(uint64_t micros, const char* status) {
+  char message[96];
+  const int length = watchdog ? std::snprintf(message, sizeof(message),
+                                              "WATCHDOG=1\nWATCHDOG_USEC=%llu\nSTATUS=%s",
+                                              static_cast<unsigned long long>(micros), status)
+                              : std::snprintf(message, sizeof(message), "STATUS=%s", status);
+  send(message, static_cast<size_t>(length));
 }
 
 // Several times a second while the window waits for its screen: said at once when the reason is

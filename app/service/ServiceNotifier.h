@@ -8,6 +8,8 @@
 //                longer, and at that pace while the window waits for its screen: a frame loop
 //                that stops stops the pings, and systemd kills and restarts the service (only
 //                when WATCHDOG_USEC is set and WATCHDOG_PID, if set, is this process);
+//                the first frame after a wait gets 60 s, as a start does (WATCHDOG_USEC=,
+//                given back once it is presented): a mode to set, shaders drawn the first time;
 //   STATUS=      the rate of frames completed since the last message (countFrames(): the frame
 //                loop's record), with every ping (or alone at the same pace without a watchdog);
 //                while the window waits, why ("waiting for a display on /dev/dri/card0"), at
@@ -54,17 +56,20 @@ class ServiceNotifier {
   void update(ofEventArgs& args);
   void waiting(ofWaitingEventArgs& args);
   void exit(ofEventArgs& args);
+  void setWatchdogTime(uint64_t micros, const char* status);
   void send(const char* message, size_t length);
 
   ofUniqueFd socketFd;  // -1 when systemd is not told anything
   sockaddr_un address{};
   socklen_t addressLength = 0;
   bool watchdog = false;
-  uint64_t period = 1000000;  // µs between messages after READY=1
+  uint64_t watchdogMicros = 0;  // WATCHDOG_USEC as given
+  uint64_t period = 1000000;    // µs between messages after READY=1
   bool ready = false;
   bool sendFailureLogged = false;
   const ofFrameCompletion* completed;
-  uint64_t periodStart = 0;   // µs, when the last message was sent
-  int periodStartFrame = 0;   // frames completed then
-  char waitingFor[128] = "";  // the reason last told while the window waits; "" while it draws
+  uint64_t periodStart = 0;      // µs, when the last message was sent
+  int periodStartFrame = 0;      // frames completed then
+  char waitingFor[128] = "";     // the reason last told while the window waits; "" while it draws
+  int firstFrameAfterWait = -1;  // the frames presented as a wait ended, until one more is
 };

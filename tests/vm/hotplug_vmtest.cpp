@@ -1,8 +1,8 @@
 // Displays that come and go on the console display, without a service manager: the program
 // started while the display is off waits for it (the service's status and pings all along) and
-// draws once it is on; a display unplugged while the program runs stops the presenting until it
-// is back; what is not waited for (no card at all, a display off in auto) is as before.
-// vkms's connector is forced off and on (ForcedConnector).
+// draws once it is on, the watchdog stretched for that first frame; a display unplugged while the
+// program runs stops the presenting until it is back; what is not waited for (no card at all, a
+// display off in auto) is as before. vkms's connector is forced off and on (ForcedConnector).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -103,6 +103,12 @@ TEST(LedglowOnKms, ADisplayOffAtTheStartIsSaidOnceWaitedForAndDrawnOnOnceConnect
           std::chrono::duration<double>(std::chrono::steady_clock::now() - connected).count();
       // A figure, not an assertion: the bound above is for a hang, and the emulated guest is slow.
       std::printf("the display was taken %.2f s after it was connected\n", seconds);
+      // Its first frame (a mode set, shaders drawn the first time) has a start's time; then
+      // the watchdog's own again.
+      ASSERT_TRUE(messageStep(socket, "the watchdog waits a start's time for the first frame",
+                              "WATCHDOG_USEC=60000000"));
+      ASSERT_TRUE(messageStep(socket, "the watchdog's own time is back once it is presented",
+                              "WATCHDOG_USEC=2000000"));
       ASSERT_TRUE(frameStep(*child, 2));
       const Picture shown = screen.grab();
       ASSERT_EQ(shown.width, 1280);

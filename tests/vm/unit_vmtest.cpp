@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "ForcedConnector.h"
 #include "Guest.h"
 #include "GuestTerminal.h"
 #include "KmsScreen.h"
@@ -287,6 +288,43 @@ TEST_F(LedglowUnit, StopSaysStoppingAndLeavesTheScreenAndTty1AsBeforeTheStart) {
       << lastLines(systemdJournal());
   EXPECT_EQ(screen.crtcs(), before) << "the screen is not as before the start";
   EXPECT_EQ(tty1.modes(), modesBefore);
+}
+
+TEST_F(LedglowUnit, ADisplayOffAtTheStartIsWaitedForAndOneUnpluggedWhileItRunsComesBack) {
+  const char* const waiting = "waiting for a display on /dev/dri/card0";
+  std::ofstream(kSettings) << shippedSettings();
+  run({"/bin/systemctl", "stop", "ledglow"}, kEndSeconds);
+  run({"/bin/systemctl", "reset-failed", "ledglow"});
+  ForcedConnector connector("off");
+  const size_t from = journal().size();
+  run({"/bin/systemctl", "start", "--no-block", "ledglow"});
+  ASSERT_TRUE(unitStep("the service is up and waits for a display", kRestartSeconds, [&] {
+    return property("ActiveState") == "active" && property("StatusText") == waiting;
+  }));
+  const std::string pid = property("MainPID");
+  const int restarts = number("NRestarts");
+
+  const auto connected = std::chrono::steady_clock::now();
+  connector.force("on");
+  ASSERT_TRUE(unitStep("the display is taken", 30, [&] {
+    return journal().find("[ofKmsDisplay:notice] display Virtual-1: mode 1280x720@60", from) !=
+           std::string::npos;
+  }));
+  // A figure, not an assertion: the bound above is for a hang, and the emulated guest is slow.
+  std::printf("the display was taken %.2f s after it was connected\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - connected).count());
+  ASSERT_TRUE(unitStep("the service draws", kRestartSeconds, drawing));
+  ASSERT_TRUE(ledsStep(screen, "the LED display is on the screen"));
+
+  connector.force("off");
+  ASSERT_TRUE(
+      unitStep("the service says it waits", 60, [&] { return property("StatusText") == waiting; }));
+  connector.force("on");
+  ASSERT_TRUE(unitStep("the service draws again", kRestartSeconds, drawing));
+  ASSERT_TRUE(ledsStep(screen, "the LED display is back on the screen"));
+  // The same run all along: waiting and the first frame after it are not a stuck frame loop.
+  EXPECT_EQ(property("MainPID"), pid) << lastLines(journal());
+  EXPECT_EQ(number("NRestarts"), restarts);
 }
 
 TEST_F(LedglowUnit, AShaderErrorWithStrictRestartsUntilTheStartLimitWithFileAndLine) {

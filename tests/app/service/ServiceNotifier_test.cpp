@@ -2,7 +2,8 @@
 // value says), and what it tells a test-owned notification socket while a small application
 // draws frames: READY=1 only once the first frame was presented, watchdog pings with the frame
 // rate at most once a second, and no more pings once a frame hangs; while the window waits for
-// its screen, READY=1 and why at once, then the pings; STOPPING=1 as the exit begins.
+// its screen, READY=1 and why at once, then the pings, and a start's time for the watchdog until
+// the first frame after it; STOPPING=1 as the exit begins.
 #include "ServiceNotifier.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,11 @@ TEST(ServiceNotifier, WaitingIsSaidAtOnceWithReadyThenPingedAndTheExitSaysStoppi
   }
   const std::string changed = socket.receiveWith("STATUS=another terminal has the screen", 5);
   EXPECT_TRUE(hasLine(changed, "WATCHDOG=1")) << changed;
-  EXPECT_TRUE(hasLine(socket.receive(5), "STATUS=Drawing")) << "said with the first frame";
+  // The first frame after the wait may compile and set a mode: the watchdog gets a start's
+  // time for it, and its own back once it is presented.
+  EXPECT_EQ(socket.receive(5),
+            "WATCHDOG=1\nWATCHDOG_USEC=60000000\nSTATUS=Starting to draw");
+  EXPECT_EQ(socket.receive(5), "WATCHDOG=1\nWATCHDOG_USEC=2000000\nSTATUS=Drawing");
   const std::string stopping = socket.receiveWith("STOPPING=1", 10);
   EXPECT_TRUE(hasLine(stopping, "STATUS=Stopping")) << stopping;
   const ChildResult result = child.finish();
