@@ -7,7 +7,6 @@
 # a bounded time in a sanitizer build, and cross-builds for 32-bit and 64-bit ARM to run the unit
 # suite under qemu-user and make their packages. Each step says how long it took.
 # Fails when any of them fails. LEDGLOW_SKIP_ARM=1 or LEDGLOW_SKIP_FUZZ=1 leave those out;
-# LEDGLOW_VM_SYSTEMD=1 adds the unit under systemd in the virtual machine (a quarter of an hour).
 # With ccache installed, compilers run through it (CCACHE_DIR says where it keeps its cache).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -40,11 +39,7 @@ run_suite() {
   echo "=== $dir: test executables, each whole and shuffled"
   timed xvfb-run -a scripts/run-test-binaries.sh "$dir" "$jobs" || status=1
   echo "=== $dir: tests in the virtual machine"
-  timed ctest --test-dir "$dir" --output-on-failure -L vm -LE systemd || status=1
-  if [[ ${LEDGLOW_VM_SYSTEMD:-0} == 1 ]]; then
-    echo "=== $dir: the unit under systemd in the virtual machine"
-    timed ctest --test-dir "$dir" --output-on-failure -L systemd || status=1
-  fi
+  timed ctest --test-dir "$dir" --output-on-failure -L vm || status=1
   return "$status"
 }
 
