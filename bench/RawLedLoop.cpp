@@ -212,3 +212,93 @@ BenchResult runRawDirectLoop(const std::string& dataDir, const std::string& frag
   }
   return clock.finish(frames, result);
 }
+
+BenchResult runRawTwoBufferLoop(const std::string& vertexSource,
+                                const std::string (&passSources)[3], int frames) {
+  constexpr GLenum kRGBA16F = 0x881A, kHalfFloat = 0x140B;  // OpenGL ES 3's
+  BenchResult result;
+  RunClock clock;
+  SurfacelessContext gl(kWidth, kHeight);
+  if (!gl.ok()) return result;
+  struct Pass {
+    GLuint program = 0;
+    GLint time = -1, resolution = -1, viewHeight = -1, projection = -1, modelView = -1;
+    GLint position = -1;
+  } passes[3];
+  for (int i = 0; i < 3; i++) {
+    Pass& pass = passes[i];
+    pass.program = link(vertexSource, passSources[i]);
+    if (pass.program == 0) return result;
+    glUseProgram(pass.program);
+    glUniform1i(glGetUniformLocation(pass.program, "u_buffer0"), 0);
+    glUniform1i(glGetUniformLocation(pass.program, "u_buffer1"), 1);
+    pass.time = glGetUniformLocation(pass.program, "u_time");
+    pass.resolution = glGetUniformLocation(pass.program, "u_resolution");
+    pass.viewHeight = glGetUniformLocation(pass.program, "ledglow_viewHeight");
+    pass.projection = glGetUniformLocation(pass.program, "projectionMatrix");
+    pass.modelView = glGetUniformLocation(pass.program, "modelViewMatrix");
+    pass.position = glGetAttribLocation(pass.program, "position");
+  }
+  // Two buffers, each two textures drawn into in turn: [buffer][side].
+  GLuint textures[2][2], framebuffers[2][2];
+  glGenTextures(4, &textures[0][0]);
+  glGenFramebuffers(4, &framebuffers[0][0]);
+  for (int buffer = 0; buffer < 2; buffer++) {
+    for (int side = 0; side < 2; side++) {
+      glBindTexture(GL_TEXTURE_2D, textures[buffer][side]);
+      glTexImage2D(GL_TEXTURE_2D, 0, kRGBA16F, kWidth, kHeight, 0, GL_RGBA, kHalfFloat, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[buffer][side]);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                             textures[buffer][side], 0);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return result;
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+  }
+  int front[2] = {0, 0};  // the side each buffer drew last
+  const float rect[] = {0, 0, 0, kWidth, 0, 0, kWidth, kHeight, 0, 0, kHeight, 0};
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float inBuffer[16], onScreen[16];
+  ortho(inBuffer, kWidth, kHeight, false);
+  ortho(onScreen, kWidth, kHeight, true);
+  const auto draw = [&](const Pass& pass, const float* projection, float seconds) {
+    glUseProgram(pass.program);
+    glUniform1f(pass.time, seconds);
+    glUniform2f(pass.resolution, kWidth, kHeight);
+    glUniform1f(pass.viewHeight, kHeight);
+    glUniformMatrix4fv(pass.projection, 1, GL_FALSE, projection);
+    glUniformMatrix4fv(pass.modelView, 1, GL_FALSE, identity);
+    for (int buffer = 0; buffer < 2; buffer++) {
+      glActiveTexture(GL_TEXTURE0 + buffer);
+      glBindTexture(GL_TEXTURE_2D, textures[buffer][front[buffer]]);
+    }
+    glVertexAttribPointer(pass.position, 3, GL_FLOAT, GL_FALSE, 12, rect);
+    glEnableVertexAttribArray(pass.position);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  };
+
+  for (int frame = 0; frame < frames; frame++) {
+    clock.frameBegins(frame);
+    const float seconds = clock.shaderSeconds();
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_BLEND);
+    for (int buffer = 0; buffer < 2; buffer++) {
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[buffer][1 - front[buffer]]);
+      draw(passes[buffer], inBuffer, seconds);
+      front[buffer] = 1 - front[buffer];
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(passes[2], onScreen, seconds);
+    gl.swapBuffers();
+    clock.frameDone(frame, result);
+  }
+  return clock.finish(frames, result);
+}

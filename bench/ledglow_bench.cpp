@@ -1,12 +1,14 @@
 // ledglow_bench: frames per second and time to the first frame of the LED application on the
 // runtime, beside a hand-written EGL loop that does the same GL work (RawLedLoop). Both run
 // headless at 1280x720 on the same GL; the ratio shows what the runtime costs per frame.
-//   ledglow_bench raw|runtime|raw-direct [frames]   (default 300 frames)
+//   ledglow_bench raw|runtime|raw-direct|raw-buffers [frames]   (default 300 frames)
 // prints one line: "<loop> <frames/s> <seconds to the first frame> <frames/s of the whole run>".
 // Frames are counted once GL has finished them. raw-direct draws the LED shader straight to the
 // screen, wrapped as the shader player compiles it: the yardstick for the player (the shipped
-// program, whose --frames N --fps reports the same whole-run rate). One loop per process, so
-// that each starts from a fresh GL; scripts/run-benchmark.sh alternates them and compares.
+// program, whose --frames N --fps reports the same whole-run rate); raw-buffers draws the passes
+// of bench/two-buffers.frag as the player does on an OpenGL ES 3 context (its yardstick for that
+// file). One loop per process, so that each starts from a fresh GL; scripts/run-benchmark.sh
+// alternates them and compares.
 #include <GLES2/gl2.h>
 
 #include <chrono>
@@ -78,6 +80,20 @@ BenchResult runRuntime(int frames) {
   return window->result;
 }
 
+// The file's text, wrapped as the player compiles it: as `pass`, or as the main pass.
+bool wrappedFile(const std::string& path, ofShaderDialect dialect, bool es300Context,
+                 const ofPassWrapping& pass, std::string& source) {
+  std::string text, error;
+  if (!ShaderFile::read(path, text, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  source = ShaderDialect::wrapFragment(dialect, ShaderSource::fromText(path, text), es300Context,
+                                       false, pass)
+               .source;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,19 +105,26 @@ int main(int argc, char** argv) {
   } else if (loop == "runtime") {
     result = runRuntime(frames);
   } else if (loop == "raw-direct") {
-    std::string fragment, error;
-    if (!ShaderFile::read(std::string(LEDGLOW_DATA_DIR) + "LEDs.frag", fragment, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+    std::string fragment;
+    if (!wrappedFile(std::string(LEDGLOW_DATA_DIR) + "LEDs.frag", ofShaderDialect::Ledglow, false,
+                     {}, fragment)) {
       return 1;
     }
-    result = runRawDirectLoop(
-        LEDGLOW_DATA_DIR,
-        ShaderDialect::wrapFragment(ofShaderDialect::Ledglow,
-                                    ShaderSource::fromText("LEDs.frag", fragment), false)
-            .source,
-        frames);
+    result = runRawDirectLoop(LEDGLOW_DATA_DIR, fragment, frames);
+  } else if (loop == "raw-buffers") {
+    const std::string file = std::string(LEDGLOW_BENCH_DIR) + "two-buffers.frag";
+    std::string passes[3];
+    if (!wrappedFile(file, ofShaderDialect::GlslViewer, true, {"#define BUFFER_0\n", false},
+                     passes[0]) ||
+        !wrappedFile(file, ofShaderDialect::GlslViewer, true, {"#define BUFFER_1\n", false},
+                     passes[1]) ||
+        !wrappedFile(file, ofShaderDialect::GlslViewer, true, {}, passes[2])) {
+      return 1;
+    }
+    result = runRawTwoBufferLoop(ShaderDialect::builtInVertex(ofShaderDialect::GlslViewer, false),
+                                 passes, frames);
   } else {
-    std::fprintf(stderr, "usage: ledglow_bench raw|runtime|raw-direct [frames]\n");
+    std::fprintf(stderr, "usage: ledglow_bench raw|runtime|raw-direct|raw-buffers [frames]\n");
     return 2;
   }
   if (!result.ok) {

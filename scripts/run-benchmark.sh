@@ -6,7 +6,10 @@
 # - the shipped program playing the LED shader (`ledglow data/LEDs.frag --frames N --fps`) with
 #   a hand-written loop drawing the same shader straight to the screen (frames per second from
 #   the start of the first frame to the completion of the last, as the player's last --fps line
-#   reports it).
+#   reports it);
+# - the player drawing a shader with two buffers (bench/two-buffers.frag, glslViewer's form) with a
+#   hand-written loop drawing the same three passes into the same ping-pong pairs of half-float
+#   textures (the same whole-run rate).
 # Every figure counts frames whose GL work has completed.
 #   scripts/run-benchmark.sh [frames] [rounds]   (default 300 frames, 3 rounds)
 set -euo pipefail
@@ -32,27 +35,30 @@ echo "$results" | awk -v frames="$frames" -v rounds="$rounds" '
            best["runtime"] / best["raw"], rounds, frames
   }'
 
-# The player against the hand-written loop drawing the same shader to the screen: every frame,
-# from the start of the first to the completion of the last, as --frames N --fps reports it.
-player=$(for ((round = 0; round < rounds; round++)); do
-  for loop in raw-direct player; do
-    if [[ $loop == player ]]; then
-      LEDGLOW_DISPLAY=offscreen out/build-bench/bin/ledglow data/LEDs.frag --dialect ledglow \
-        --frames "$frames" --fps --log-level notice 2>/dev/null |
-        sed -n "s/^.*Rendered $frames frames in [0-9.]* s (\([0-9.]*\) fps)$/player \1/p"
-    else
-      env -u DISPLAY out/build-bench/bench/ledglow_bench raw-direct "$frames" 2>/dev/null |
-        awk '{ print $1, $4 }'
-    fi
-  done
-done)
+# The player against a hand-written loop doing its GL work: every frame, from the start of the
+# first to the completion of the last, as --frames N --fps reports it. $1: the loop's name, $2:
+# the shader the player plays, then the player's options.
+compare_player() {
+  local raw=$1 shader=$2
+  shift 2
+  local title="ledglow $shader${*:+ $*} --frames"
+  for ((round = 0; round < rounds; round++)); do
+    LEDGLOW_DISPLAY=offscreen out/build-bench/bin/ledglow "$shader" "$@" \
+      --frames "$frames" --fps --log-level notice 2>/dev/null |
+      sed -n "s/^.*Rendered $frames frames in [0-9.]* s (\([0-9.]*\) fps)$/player \1/p"
+    env -u DISPLAY out/build-bench/bench/ledglow_bench "$raw" "$frames" 2>/dev/null |
+      awk '{ print $1, $4 }'
+  done | awk -v frames="$frames" -v rounds="$rounds" -v raw="$raw" -v title="$title" '
+    $2 > best[$1] { best[$1] = $2 }
+    END {
+      printf "%-52s %10s\n", "1280x720 headless, every frame", "frames/s"
+      printf "%-52s %10.2f\n", "hand-written loop (" raw ")", best[raw]
+      printf "%-52s %10.2f\n", title, best["player"]
+      printf "ratio player / hand-written: %.3f (best of %d rounds of %d frames)\n",
+             best["player"] / best[raw], rounds, frames
+    }'
+}
 echo
-echo "$player" | awk -v frames="$frames" -v rounds="$rounds" '
-  $2 > best[$1] { best[$1] = $2 }
-  END {
-    printf "%-32s %10s\n", "1280x720 headless, every frame", "frames/s"
-    printf "%-32s %10.2f\n", "hand-written loop, to the screen", best["raw-direct"]
-    printf "%-32s %10.2f\n", "ledglow data/LEDs.frag --frames", best["player"]
-    printf "ratio player / hand-written: %.3f (best of %d rounds of %d frames)\n",
-           best["player"] / best["raw-direct"], rounds, frames
-  }'
+compare_player raw-direct data/LEDs.frag --dialect ledglow
+echo
+compare_player raw-buffers bench/two-buffers.frag
