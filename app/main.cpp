@@ -28,10 +28,21 @@
 #include "ofLog.h"
 #include "ofScreenSnapshot.h"
 #include "ofSignalHandler.h"
+#include "ofStandardDescriptors.h"
 #include "ofUtils.h"
 #include "testApp.h"
 
 namespace {
+
+// Before anything else: the standard descriptors, ahead of every library's initialisation (the
+// executable's pre-initialisers run first), then the signal handlers, ahead of this program's
+// own static initialisation. A termination signal in the milliseconds before takes its default
+// action: nothing has been changed yet.
+void openStandardDescriptors(int, char**, char**) { ofOpenStandardDescriptors(); }
+__attribute__((section(".preinit_array"),
+               used)) void (*const openStandardDescriptorsFirst)(int, char**,
+                                                                 char**) = openStandardDescriptors;
+__attribute__((constructor(101))) void installSignalHandlersFirst() { ofInstallSignalHandlers(); }
 
 ofLogLevel logLevelNamed(const std::string& name) {
   if (name == "notice") return OF_LOG_NOTICE;
@@ -165,6 +176,7 @@ int main(int argc, char** argv) {
   PlayerTextures textures;
   std::unique_ptr<UniformFeed> uniformFeed;
   if (options.check) {
+    ofReleaseTerminationSignals();  // an interrupted check must not look like one that passed
     // Everything is read and checked; whatever fails, the answer is "failed".
     ofSetLogLevel(options.logLevel.empty() ? OF_LOG_WARNING : logLevelNamed(options.logLevel));
     const std::string name = options.playsUserShader() ? options.fragmentFile : "LEDs.frag";
@@ -186,7 +198,9 @@ int main(int argc, char** argv) {
   if (options.playsUserShader() && options.fps && logLevel == OF_LOG_WARNING) {
     ofSetLogLevel("ledglow", OF_LOG_NOTICE);
   }
-  ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
+  // A signal that came while the options were read ends the program here, in order; one during
+  // the set-up below still does, at the first poll.
+  ofHandlePendingSignals(ofSignalPoll::Once);
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
   ofSetEscapeQuitsApp(options.exitKey == "esc");
