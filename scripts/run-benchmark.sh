@@ -7,7 +7,9 @@
 #   a hand-written loop drawing the same shader straight to the screen (frames per second from
 #   the start of the first frame to the completion of the last, as the player's last --fps line
 #   reports it).
-# Every figure counts frames whose GL work has completed.
+# Every figure counts frames whose GL work has completed. Last, how long after its start the
+# program has its signal handlers in place (before that, a termination signal takes its default
+# action).
 #   scripts/run-benchmark.sh [frames] [rounds]   (default 300 frames, 3 rounds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +18,7 @@ rounds=${2:-3}
 scripts/install-deps.sh
 cmake -S . -B out/build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEDGLOW_TESTS=OFF \
   -DLEDGLOW_BENCHMARKS=ON >/dev/null
-cmake --build out/build-bench --target ledglow_bench ledglow >/dev/null
+cmake --build out/build-bench --target ledglow_bench ledglow signal_window >/dev/null
 results=$(for ((round = 0; round < rounds; round++)); do
   for loop in raw runtime; do
     env -u DISPLAY out/build-bench/bench/ledglow_bench "$loop" "$frames" 2>/dev/null | tail -n 1
@@ -56,3 +58,6 @@ echo "$player" | awk -v frames="$frames" -v rounds="$rounds" '
     printf "ratio player / hand-written: %.3f (best of %d rounds of %d frames)\n",
            best["player"] / best["raw-direct"], rounds, frames
   }'
+
+echo
+out/build-bench/bench/signal_window out/build-bench/bin/ledglow 100
