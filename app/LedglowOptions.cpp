@@ -10,6 +10,7 @@
 #include "PassPlan.h"
 #include "PlayerTextures.h"
 #include "TextureSpec.h"
+#include "ofTextureBudget.h"
 
 namespace {
 
@@ -96,7 +97,11 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   app.add_option("--texture", options.textures,
                  "Picture for the sampler2D NAME (repeatable; iChannel0..3, u_tex0, ...), "
                  "sampled as the settings say: :wrap=repeat|clamp|mirror "
-                 ":filter=nearest|linear|mipmap :vflip[=on|off] (default: the dialect's)")
+                 ":filter=nearest|linear|mipmap :vflip[=on|off] (default: the dialect's); up to " +
+                     std::to_string(PlayerTextures::kMaxTextures) + ", each at most " +
+                     std::to_string(ofTextureBudget::kMaxSide) + " pixels a side, all together " +
+                     std::to_string(ofTextureBudget::kMaxPixels) + " pixels (" +
+                     std::to_string(ofTextureBudget::kMaxMegabytes) + " MB as textures)")
       ->type_name("NAME=FILE[:SETTINGS]")
       ->allow_extra_args(false)  // one picture per --texture: a shader file may follow
       ->check(CLI::Validator(

@@ -239,6 +239,10 @@ TEST(LedglowOptionsTest, HelpAndVersionPrintToTheOutputAndGiveZero) {
                              "--log-level", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // The pictures' limits, as they are checked.
+  for (const char* figure : {"up to 7", "8192 pixels a side", "67108864 pixels", "256 MB"}) {
+    EXPECT_NE(help.out.find(figure), std::string::npos) << figure << "\n" << help.out;
+  }
   const Parsed version = parse({"--version", "show.frag"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.err, "");
