@@ -10,6 +10,7 @@
 #include "PassPlan.h"
 #include "PlayerTextures.h"
 #include "TextureSpec.h"
+#include "ofLog.h"
 #include "ofTextureBudget.h"
 
 namespace {
@@ -171,6 +172,12 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       ->type_name("DEGREES")
       ->check(CLI::IsMember({0, 90, 180, 270}));
 
+  // One line and the hint; the values in it come from outside, their control bytes escaped.
+  auto refuse = [&err](std::string problem) {
+    ofEscapeControlBytes(problem);
+    err << "ledglow: " << problem << "\n" << usageHint() << "\n";
+    return 2;
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -178,34 +185,29 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       app.exit(e, out, err);  // --help, --version
       return 0;
     }
-    err << "ledglow: " << e.what() << "\n" << usageHint() << "\n";
-    return 2;
+    return refuse(e.what());
   }
   if (!positionalShader.empty()) options.fragmentFile = positionalShader;
   options.modeGiven =
       !mode.empty() && parseMode(mode, options.width, options.height, options.refreshRate);
   if (!options.vertexFile.empty() && options.fragmentFile.empty()) {
-    err << "ledglow: --vert needs a fragment shader too\n" << usageHint() << "\n";
-    return 2;
+    return refuse("--vert needs a fragment shader too");
   }
   for (const char* option : {"--watch", "--texture", "--uniforms", "--buffer", "--channel",
                              "--media", "--buffer-scale"}) {
     if (app.count(option) > 0 && options.fragmentFile.empty()) {
-      err << "ledglow: " << option << " needs a fragment shader\n" << usageHint() << "\n";
-      return 2;
+      return refuse(std::string(option) + " needs a fragment shader");
     }
   }
   if (options.textures.size() > static_cast<size_t>(PlayerTextures::kMaxTextures)) {
-    err << "ledglow: --texture: at most " << PlayerTextures::kMaxTextures << " pictures\n"
-        << usageHint() << "\n";
-    return 2;
+    return refuse("--texture: at most " + std::to_string(PlayerTextures::kMaxTextures) +
+                  " pictures");
   }
   for (size_t i = 0; i < options.textures.size(); i++) {
     const std::string name = options.textures[i].substr(0, options.textures[i].find('='));
     for (size_t j = 0; j < i; j++) {
       if (options.textures[j].compare(0, name.size() + 1, name + "=") == 0) {
-        err << "ledglow: --texture: " << name << " is given twice\n" << usageHint() << "\n";
-        return 2;
+        return refuse("--texture: " + name + " is given twice");
       }
     }
   }
@@ -227,16 +229,14 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
     return 2;
   }
   if (!options.dialect.empty() && options.fragmentFile.empty()) {
-    err << "ledglow: --dialect needs a fragment shader\n" << usageHint() << "\n";
-    return 2;
+    return refuse("--dialect needs a fragment shader");
   }
   const char* gles = std::getenv("LEDGLOW_GLES");
   if (gles != nullptr && *gles != '\0' && std::string(gles) != "3") {
     if (std::string(gles) != "2") {
-      err << "ledglow: LEDGLOW_GLES=" << gles
-          << " is not 2 (OpenGL ES 2.0 only) or 3 (OpenGL ES 3 where the display offers it)\n"
-          << usageHint() << "\n";
-      return 2;
+      return refuse(
+          "LEDGLOW_GLES=" + std::string(gles) +
+          " is not 2 (OpenGL ES 2.0 only) or 3 (OpenGL ES 3 where the display offers it)");
     }
     options.onlyGLES2 = true;
   }
@@ -244,10 +244,8 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   if (options.logLevel.empty() && level != nullptr && *level != '\0') {
     if (std::find(std::begin(kLogLevels), std::end(kLogLevels), std::string(level)) ==
         std::end(kLogLevels)) {
-      err << "ledglow: LEDGLOW_LOG=" << level
-          << " is not a log level (verbose, notice, warning, error)\n"
-          << usageHint() << "\n";
-      return 2;
+      return refuse("LEDGLOW_LOG=" + std::string(level) +
+                    " is not a log level (verbose, notice, warning, error)");
     }
     options.logLevel = level;
   }

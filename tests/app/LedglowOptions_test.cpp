@@ -1,7 +1,7 @@
 // The command line of ledglow, parsed in-process: good command lines with the fields they give
 // (the log level's default for the LED display, the player and --check among them), and
-// mistakes, each status 2 with one line and the hint to --help on the error stream and nothing
-// on the other; LEDGLOW_LOG checked, and the option over it.
+// mistakes, each status 2 with one line (values from outside escaped) and the hint to --help on
+// the error stream and nothing on the other; LEDGLOW_LOG checked, and the option over it.
 #include "LedglowOptions.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +186,8 @@ TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
        "ledglow: --media is for a Shadertoy export (a .json file)"},
       {{"--buffer", "A=a.glsl"}, "ledglow: --buffer needs a fragment shader"},
       {{"--log-level", "loud"}, "ledglow: --log-level: loud not in {verbose,notice,warning,error}"},
+      {{"--bogus\x1b]0;x\x07"},
+       "ledglow: The following argument was not expected: --bogus\\x1b]0;x\\x07"},
   };
   ScopedEnvironment noLevel("LEDGLOW_LOG", nullptr);
   for (const Case& c : cases) {
@@ -214,6 +216,11 @@ TEST(LedglowOptionsTest, TheLogLevelComesFromTheOptionThenTheEnvironment) {
        2,
        "ledglow: LEDGLOW_LOG=loud is not a log level (verbose, notice, warning, error)"},
       {"loud", {"--log-level", "error"}, -1, "error"},  // not read when the option is given
+      {"\x1b]0;x\x07",
+       {},
+       2,
+       "ledglow: LEDGLOW_LOG=\\x1b]0;x\\x07 is not a log level (verbose, notice, warning, "
+       "error)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.environment) + " " + joined(c.args));
