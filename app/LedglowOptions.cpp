@@ -1,15 +1,19 @@
 #include "LedglowOptions.h"
 
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <regex>
 
 #include "PassPlan.h"
 #include "PlayerTextures.h"
 #include "TextureSpec.h"
+#include "ofFileUtils.h"
 #include "ofLog.h"
 #include "ofTextureBudget.h"
 
@@ -44,6 +48,25 @@ bool parseMode(const std::string& text, int& width, int& height, int& rate) {
   height = std::stoi(parts[2]);
   rate = parts[4].matched ? std::stoi(parts[4]) : 0;
   return width <= 16384 && height <= 16384;
+}
+
+// Why snapshots cannot go to `path`, or "": a mistake is status 2 now, not a picture lost at
+// exit. A relative path is taken from the working directory, as the snapshot is.
+std::string snapshotPathProblem(const std::string& path) {
+  if (path.empty()) return "is empty: it names the PNG file to write";
+  std::string problem;
+  if (!ofFilePath::fitsSystemLimits(path, &problem)) return path + " " + problem;
+  struct stat info;
+  if (path.back() == '/' || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+    return path + " is a folder, not a file";
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  if (stat(folder.c_str(), &info) != 0) return "the folder " + folder + ": " + std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+  return "";
 }
 
 }  // namespace
@@ -84,7 +107,8 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       ->check(CLI::Range(1, 1000000000));
   app.add_option("--snapshot", options.snapshot,
                  "Write the picture to this PNG file after the last frame and at exit")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(CLI::Validator(snapshotPathProblem, ""));
   app.add_option("--log-level", options.logLevel,
                  "verbose (the LED display's default), notice (the player's), warning or error; "
                  "also LEDGLOW_LOG")

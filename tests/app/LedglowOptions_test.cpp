@@ -188,6 +188,17 @@ TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
       {{"--log-level", "loud"}, "ledglow: --log-level: loud not in {verbose,notice,warning,error}"},
       {{"--bogus\x1b]0;x\x07"},
        "ledglow: The following argument was not expected: --bogus\\x1b]0;x\\x07"},
+      {{"--snapshot", ""}, "ledglow: --snapshot: is empty: it names the PNG file to write"},
+      {{"--snapshot", "/tmp"}, "ledglow: --snapshot: /tmp is a folder, not a file"},
+      {{"--snapshot", "pictures/"}, "ledglow: --snapshot: pictures/ is a folder, not a file"},
+      {{"--snapshot", "/no-such-folder/snap.png"},
+       "ledglow: --snapshot: the folder /no-such-folder: No such file or directory"},
+      {{"--snapshot", "/dev/null/snap.png"}, "ledglow: --snapshot: /dev/null is not a folder"},
+      {{"--snapshot", "/tmp/" + std::string(256, 'n') + ".png"},
+       "ledglow: --snapshot: /tmp/" + std::string(256, 'n') +
+           ".png has a component of 260 characters; NAME_MAX allows 255"},
+      {{"--snapshot", "/no\x1b[2J/snap.png"},
+       "ledglow: --snapshot: the folder /no\\x1b[2J: No such file or directory"},
   };
   ScopedEnvironment noLevel("LEDGLOW_LOG", nullptr);
   for (const Case& c : cases) {
