@@ -300,7 +300,10 @@ TEST(LedglowSignals, AnExitWaitingForAFrameOfMinutesEndsWithinSevenSecondsWithTh
       // The main thread waits for the frame and never takes the signal.
       {"SIGTERM during a frame of minutes", 0, {}, true},
       // The exit has begun (after the first frame) and its teardown waits for the second.
-      {"--frames 2 with the second frame in flight", 1, {"--frames", "2"}, false},
+      {"--frames 2 with the second frame in flight",
+       1,
+       {"--frames", "2", "--log-level", "verbose"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
