@@ -51,6 +51,14 @@ ofLogLevel logLevelNamed(const std::string& name) {
   return OF_LOG_VERBOSE;
 }
 
+// A mistake in what was asked for, in one line on standard error: the paths and texts it quotes
+// come from outside, and their control bytes are escaped.
+void sayUsageError(const std::string& message) {
+  std::string line = "ledglow: " + message;
+  ofEscapeControlBytes(line);
+  std::cerr << line << std::endl;
+}
+
 // The user's shader files (or for --check alone the LED display's), read with what they include
 // before anything is opened, and the passes made of them: a mistake there is a usage error, each
 // said in a line. `files`: every file read, for --watch.
@@ -63,7 +71,7 @@ bool readUserShader(const LedglowOptions& options, PassPlan& plan, PassPlan::Rec
       files.insert(files.end(), source.files.begin(), source.files.end());
       return true;
     }
-    std::cerr << "ledglow: " << error << std::endl;
+    sayUsageError(error);
     return false;
   };
   ShaderSource fragment, vertex;
@@ -96,7 +104,7 @@ bool readUserShader(const LedglowOptions& options, PassPlan& plan, PassPlan::Rec
     if (leds) plan.passes.back().shader.linkAfterAFailedCompile();
     return true;
   }
-  for (const std::string& problem : problems) std::cerr << "ledglow: " << problem << std::endl;
+  for (const std::string& problem : problems) sayUsageError(problem);
   return false;
 }
 
@@ -139,8 +147,8 @@ bool openPlayerInputs(const LedglowOptions& options, const PassPlan& plan, Playe
     struct stat info = {};
     const bool found = stat(options.media.c_str(), &info) == 0;
     if (!found || !S_ISDIR(info.st_mode)) {
-      std::cerr << "ledglow: --media " << options.media << ": "
-                << (found ? "is not a folder" : std::strerror(errno)) << std::endl;
+      sayUsageError("--media " + options.media + ": " +
+                    (found ? "is not a folder" : std::strerror(errno)));
       return false;
     }
   }
@@ -154,13 +162,13 @@ bool openPlayerInputs(const LedglowOptions& options, const PassPlan& plan, Playe
     }
   }
   if (!textures.read(pictures, error)) {
-    if (!error.empty()) std::cerr << "ledglow: " << error << std::endl;
+    if (!error.empty()) sayUsageError(error);
     return false;
   }
   if (options.uniforms.empty()) return true;
   feed = std::make_unique<UniformFeed>();
   if (feed->open(options.uniforms, error)) return true;
-  std::cerr << "ledglow: --uniforms " << error << std::endl;
+  sayUsageError("--uniforms " + error);
   return false;
 }
 
@@ -179,7 +187,8 @@ int main(int argc, char** argv) {
     ofReleaseTerminationSignals();  // an interrupted check must not look like one that passed
     // Everything is read and checked; whatever fails, the answer is "failed".
     ofSetLogLevel(options.logLevel.empty() ? OF_LOG_WARNING : logLevelNamed(options.logLevel));
-    const std::string name = options.playsUserShader() ? options.fragmentFile : "LEDs.frag";
+    std::string name = options.playsUserShader() ? options.fragmentFile : "LEDs.frag";
+    ofEscapeControlBytes(name);
     if (!readUserShader(options, plan, recipe, files) ||
         !openPlayerInputs(options, plan, textures, uniformFeed)) {
       std::cerr << name << ": failed" << std::endl;
