@@ -1,15 +1,21 @@
 #include "LedglowOptions.h"
 
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <regex>
 
 #include "PassPlan.h"
 #include "PlayerTextures.h"
 #include "TextureSpec.h"
+#include "ofFileUtils.h"
+#include "ofLog.h"
+#include "ofTextureBudget.h"
 
 namespace {
 
@@ -42,6 +48,25 @@ bool parseMode(const std::string& text, int& width, int& height, int& rate) {
   height = std::stoi(parts[2]);
   rate = parts[4].matched ? std::stoi(parts[4]) : 0;
   return width <= 16384 && height <= 16384;
+}
+
+// Why snapshots cannot go to `path`, or "": a mistake is status 2 now, not a picture lost at
+// exit. A relative path is taken from the working directory, as the snapshot is.
+std::string snapshotPathProblem(const std::string& path) {
+  if (path.empty()) return "is empty: it names the PNG file to write";
+  std::string problem;
+  if (!ofFilePath::fitsSystemLimits(path, &problem)) return path + " " + problem;
+  struct stat info;
+  if (path.back() == '/' || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+    return path + " is a folder, not a file";
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  if (stat(folder.c_str(), &info) != 0) return "the folder " + folder + ": " + std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+  return "";
 }
 
 }  // namespace
@@ -82,7 +107,8 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       ->check(CLI::Range(1, 1000000000));
   app.add_option("--snapshot", options.snapshot,
                  "Write the picture to this PNG file after the last frame and at exit")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(CLI::Validator(snapshotPathProblem, ""));
   app.add_option("--log-level", options.logLevel,
                  "verbose (the LED display's default), notice (the player's), warning or error; "
                  "also LEDGLOW_LOG")
@@ -96,7 +122,11 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   app.add_option("--texture", options.textures,
                  "Picture for the sampler2D NAME (repeatable; iChannel0..3, u_tex0, ...), "
                  "sampled as the settings say: :wrap=repeat|clamp|mirror "
-                 ":filter=nearest|linear|mipmap :vflip[=on|off] (default: the dialect's)")
+                 ":filter=nearest|linear|mipmap :vflip[=on|off] (default: the dialect's); up to " +
+                     std::to_string(PlayerTextures::kMaxTextures) + ", each at most " +
+                     std::to_string(ofTextureBudget::kMaxSide) + " pixels a side, all together " +
+                     std::to_string(ofTextureBudget::kMaxPixels) + " pixels (" +
+                     std::to_string(ofTextureBudget::kMaxMegabytes) + " MB as textures)")
       ->type_name("NAME=FILE[:SETTINGS]")
       ->allow_extra_args(false)  // one picture per --texture: a shader file may follow
       ->check(CLI::Validator(
@@ -166,6 +196,12 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       ->type_name("DEGREES")
       ->check(CLI::IsMember({0, 90, 180, 270}));
 
+  // One line and the hint; the values in it come from outside, their control bytes escaped.
+  auto refuse = [&err](std::string problem) {
+    ofEscapeControlBytes(problem);
+    err << "ledglow: " << problem << "\n" << usageHint() << "\n";
+    return 2;
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -173,34 +209,29 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
       app.exit(e, out, err);  // --help, --version
       return 0;
     }
-    err << "ledglow: " << e.what() << "\n" << usageHint() << "\n";
-    return 2;
+    return refuse(e.what());
   }
   if (!positionalShader.empty()) options.fragmentFile = positionalShader;
   options.modeGiven =
       !mode.empty() && parseMode(mode, options.width, options.height, options.refreshRate);
   if (!options.vertexFile.empty() && options.fragmentFile.empty()) {
-    err << "ledglow: --vert needs a fragment shader too\n" << usageHint() << "\n";
-    return 2;
+    return refuse("--vert needs a fragment shader too");
   }
   for (const char* option : {"--watch", "--texture", "--uniforms", "--buffer", "--channel",
                              "--media", "--buffer-scale"}) {
     if (app.count(option) > 0 && options.fragmentFile.empty()) {
-      err << "ledglow: " << option << " needs a fragment shader\n" << usageHint() << "\n";
-      return 2;
+      return refuse(std::string(option) + " needs a fragment shader");
     }
   }
   if (options.textures.size() > static_cast<size_t>(PlayerTextures::kMaxTextures)) {
-    err << "ledglow: --texture: at most " << PlayerTextures::kMaxTextures << " pictures\n"
-        << usageHint() << "\n";
-    return 2;
+    return refuse("--texture: at most " + std::to_string(PlayerTextures::kMaxTextures) +
+                  " pictures");
   }
   for (size_t i = 0; i < options.textures.size(); i++) {
     const std::string name = options.textures[i].substr(0, options.textures[i].find('='));
     for (size_t j = 0; j < i; j++) {
       if (options.textures[j].compare(0, name.size() + 1, name + "=") == 0) {
-        err << "ledglow: --texture: " << name << " is given twice\n" << usageHint() << "\n";
-        return 2;
+        return refuse("--texture: " + name + " is given twice");
       }
     }
   }
@@ -222,16 +253,14 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
     return 2;
   }
   if (!options.dialect.empty() && options.fragmentFile.empty()) {
-    err << "ledglow: --dialect needs a fragment shader\n" << usageHint() << "\n";
-    return 2;
+    return refuse("--dialect needs a fragment shader");
   }
   const char* gles = std::getenv("LEDGLOW_GLES");
   if (gles != nullptr && *gles != '\0' && std::string(gles) != "3") {
     if (std::string(gles) != "2") {
-      err << "ledglow: LEDGLOW_GLES=" << gles
-          << " is not 2 (OpenGL ES 2.0 only) or 3 (OpenGL ES 3 where the display offers it)\n"
-          << usageHint() << "\n";
-      return 2;
+      return refuse(
+          "LEDGLOW_GLES=" + std::string(gles) +
+          " is not 2 (OpenGL ES 2.0 only) or 3 (OpenGL ES 3 where the display offers it)");
     }
     options.onlyGLES2 = true;
   }
@@ -239,10 +268,8 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   if (options.logLevel.empty() && level != nullptr && *level != '\0') {
     if (std::find(std::begin(kLogLevels), std::end(kLogLevels), std::string(level)) ==
         std::end(kLogLevels)) {
-      err << "ledglow: LEDGLOW_LOG=" << level
-          << " is not a log level (verbose, notice, warning, error)\n"
-          << usageHint() << "\n";
-      return 2;
+      return refuse("LEDGLOW_LOG=" + std::string(level) +
+                    " is not a log level (verbose, notice, warning, error)");
     }
     options.logLevel = level;
   }

@@ -28,16 +28,35 @@
 #include "ofLog.h"
 #include "ofScreenSnapshot.h"
 #include "ofSignalHandler.h"
+#include "ofStandardDescriptors.h"
 #include "ofUtils.h"
 #include "testApp.h"
 
 namespace {
+
+// Before anything else: the standard descriptors, ahead of every library's initialisation (the
+// executable's pre-initialisers run first), then the signal handlers, ahead of this program's
+// own static initialisation. A termination signal in the milliseconds before takes its default
+// action: nothing has been changed yet.
+void openStandardDescriptors(int, char**, char**) { ofOpenStandardDescriptors(); }
+__attribute__((section(".preinit_array"),
+               used)) void (*const openStandardDescriptorsFirst)(int, char**,
+                                                                 char**) = openStandardDescriptors;
+__attribute__((constructor(101))) void installSignalHandlersFirst() { ofInstallSignalHandlers(); }
 
 ofLogLevel logLevelNamed(const std::string& name) {
   if (name == "notice") return OF_LOG_NOTICE;
   if (name == "warning") return OF_LOG_WARNING;
   if (name == "error") return OF_LOG_ERROR;
   return OF_LOG_VERBOSE;
+}
+
+// A mistake in what was asked for, in one line on standard error: the paths and texts it quotes
+// come from outside, and their control bytes are escaped.
+void sayUsageError(const std::string& message) {
+  std::string line = "ledglow: " + message;
+  ofEscapeControlBytes(line);
+  std::cerr << line << std::endl;
 }
 
 // The user's shader files (or for --check alone the LED display's), read with what they include
@@ -52,7 +71,7 @@ bool readUserShader(const LedglowOptions& options, PassPlan& plan, PassPlan::Rec
       files.insert(files.end(), source.files.begin(), source.files.end());
       return true;
     }
-    std::cerr << "ledglow: " << error << std::endl;
+    sayUsageError(error);
     return false;
   };
   ShaderSource fragment, vertex;
@@ -85,7 +104,7 @@ bool readUserShader(const LedglowOptions& options, PassPlan& plan, PassPlan::Rec
     if (leds) plan.passes.back().shader.linkAfterAFailedCompile();
     return true;
   }
-  for (const std::string& problem : problems) std::cerr << "ledglow: " << problem << std::endl;
+  for (const std::string& problem : problems) sayUsageError(problem);
   return false;
 }
 
@@ -128,8 +147,8 @@ bool openPlayerInputs(const LedglowOptions& options, const PassPlan& plan, Playe
     struct stat info = {};
     const bool found = stat(options.media.c_str(), &info) == 0;
     if (!found || !S_ISDIR(info.st_mode)) {
-      std::cerr << "ledglow: --media " << options.media << ": "
-                << (found ? "is not a folder" : std::strerror(errno)) << std::endl;
+      sayUsageError("--media " + options.media + ": " +
+                    (found ? "is not a folder" : std::strerror(errno)));
       return false;
     }
   }
@@ -143,13 +162,13 @@ bool openPlayerInputs(const LedglowOptions& options, const PassPlan& plan, Playe
     }
   }
   if (!textures.read(pictures, error)) {
-    if (!error.empty()) std::cerr << "ledglow: " << error << std::endl;
+    if (!error.empty()) sayUsageError(error);
     return false;
   }
   if (options.uniforms.empty()) return true;
   feed = std::make_unique<UniformFeed>();
   if (feed->open(options.uniforms, error)) return true;
-  std::cerr << "ledglow: --uniforms " << error << std::endl;
+  sayUsageError("--uniforms " + error);
   return false;
 }
 
@@ -165,9 +184,11 @@ int main(int argc, char** argv) {
   PlayerTextures textures;
   std::unique_ptr<UniformFeed> uniformFeed;
   if (options.check) {
+    ofReleaseTerminationSignals();  // an interrupted check must not look like one that passed
     // Everything is read and checked; whatever fails, the answer is "failed".
     ofSetLogLevel(options.logLevel.empty() ? OF_LOG_WARNING : logLevelNamed(options.logLevel));
-    const std::string name = options.playsUserShader() ? options.fragmentFile : "LEDs.frag";
+    std::string name = options.playsUserShader() ? options.fragmentFile : "LEDs.frag";
+    ofEscapeControlBytes(name);
     if (!readUserShader(options, plan, recipe, files) ||
         !openPlayerInputs(options, plan, textures, uniformFeed)) {
       std::cerr << name << ": failed" << std::endl;
@@ -186,7 +207,9 @@ int main(int argc, char** argv) {
   if (options.playsUserShader() && options.fps && logLevel == OF_LOG_WARNING) {
     ofSetLogLevel("ledglow", OF_LOG_NOTICE);
   }
-  ofInstallSignalHandlers();  // a signal during the set-up below still ends the program in order
+  // A signal that came while the options were read ends the program here, in order; one during
+  // the set-up below still does, at the first poll.
+  ofHandlePendingSignals(ofSignalPoll::Once);
   ofSetCurrentRenderer(ofPtr<ofBaseRenderer>(new ofGLES2Renderer("", "", true)));
   if (!options.snapshot.empty()) ofScreenSnapshot::setPath(options.snapshot);
   ofSetEscapeQuitsApp(options.exitKey == "esc");

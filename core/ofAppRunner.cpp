@@ -24,7 +24,7 @@ ofPtr<ofAppBaseWindow> window;
 void noopDeleter(ofAppBaseWindow*) {}
 
 void ofExitCallback() {
-  ofNoteExitStarted();
+  ofNoteExitStarted(0);  // the loop ended and main returns 0, unless exitApp or ofExit said first
   ofNotifyExit();
   ofCloseFreeImage();
 }
@@ -40,13 +40,13 @@ void startApp(ofBaseApp* app) {
 void runLoop() {
   // A signal that came while the window was being set up ends the run here, before the
   // application's setup.
-  ofHandlePendingSignals();
+  ofHandlePendingSignals(ofSignalPoll::Once);
   window->initializeWindow();
   ofSeedRandom();
   ofResetElapsedTimeCounter();
   window->runAppViaInfiniteLoop(OFSAptr.get());
   // A signal recorded while the loop was ending still gets its orderly exit.
-  ofHandlePendingSignals();
+  ofHandlePendingSignals(ofSignalPoll::Once);
 }
 
 }  // namespace
@@ -87,7 +87,10 @@ ofBaseApp* ofGetAppPtr() { return OFSAptr.get(); }
 
 void ofSetAppPtr(ofPtr<ofBaseApp> appPtr) { OFSAptr = appPtr; }
 
-void ofExit(int status) { std::exit(status); }
+void ofExit(int status) {
+  ofNoteExitStarted(status);
+  std::exit(status);
+}
 
 void ofSleepMillis(int millis) { usleep(static_cast<useconds_t>(millis) * 1000); }
 

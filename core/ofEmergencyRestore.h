@@ -1,7 +1,9 @@
 // ofEmergencyRestore: what the program changed outside itself (the terminal's modes, the
 // console's keyboard mode, the screen's CRTC), put back on the paths that cannot run the normal
 // teardown: a signal whose default action ends the process, a crash signal, an abort() raised by
-// the process itself, and the take-over of a main thread that stopped answering (ofSignalHandler).
+// the process itself, the take-over of a main thread that stopped answering, and an exit that
+// did not end in time (ofSignalHandler). An entry may also say what the teardown would have done
+// and will not (a snapshot at exit).
 //
 // An entry is a plain function and a data pointer, both fixed when it is registered. The data is
 // prepared in advance (a saved termios and its descriptor, a keyboard mode and its descriptor, a

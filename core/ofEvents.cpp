@@ -7,6 +7,7 @@
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
+#include "ofSignalHandler.h"
 
 namespace {
 
@@ -218,6 +219,7 @@ bool ofGetMousePressed(int button) {
 void ofSetEscapeQuitsApp(bool quits) { bEscQuits = quits; }
 
 void exitApp() {
+  ofNoteExitStarted(0);
   ofLog(OF_LOG_VERBOSE, "OF app is being terminated!");
   std::exit(0);
 }

@@ -27,12 +27,15 @@ const int kTerminationSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
 // Their default action ends the process. The real-time signals join them at installation (their
 // range is only known at run time). A watched signal is left to its flag.
 const int kFatalSignals[] = {
-    SIGPIPE,   SIGALRM, SIGUSR2, SIGIO,  SIGPROF, SIGVTALRM, SIGPWR, SIGXCPU,
-    SIGXFSZ,   SIGSYS,  SIGTRAP, SIGILL, SIGFPE,  SIGSEGV,   SIGBUS,
+    SIGALRM,   SIGUSR2, SIGIO,   SIGPROF, SIGVTALRM, SIGPWR,  SIGXCPU,
+    SIGXFSZ,   SIGSYS,  SIGTRAP, SIGILL,  SIGFPE,    SIGSEGV, SIGBUS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
 };
+// A write to a pipe whose reader went away (a log reader that quit) fails with EPIPE instead:
+// the logger counts the line as dropped and the display goes on.
+const int kIgnoredSignals[] = {SIGPIPE};
 // Raised by the instruction that ran: blocking them would not hold them back, and a handler that
 // only returns would run that instruction again.
 const int kSynchronousSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
@@ -43,10 +46,15 @@ constexpr int64_t kGraceMillis = 5000;
 // Before the loop first looks at the signals the program is setting up (a display, shaders
 // compiled on a slow GPU or a loaded machine): seconds of that are not a stuck loop.
 constexpr int64_t kSetUpGraceMillis = 30000;
+constexpr int64_t kExitMillis = 5000;  // for the exit, from its start to the end of the process
 constexpr unsigned kRecordedMax = 64;  // signals the main thread has not taken yet; more are lost
+// Written to the watcher's pipe by ofNoteExitStarted: no signal has the number 0.
+constexpr unsigned char kExitBegan = 0;
 
 const char* const kRunnerModule = "ofAppRunner";
 const char* const kSignalText = "sighandler : Signal handled ";
+const char* const kUnfinishedExitText =
+    "the exit did not finish within 5 s: ending the process without the rest of it";
 
 std::atomic<pid_t> handlersPid{0};  // the process that installed the handlers
 std::atomic<int> wakeFd{-1};        // handler -> watcher: one byte per signal, its number
@@ -61,14 +69,20 @@ std::atomic<unsigned> claimedCount{0};
 
 // The exit has begun, by whichever path: only lines are owed to later signals.
 std::atomic<bool> exitStarted{false};
-std::atomic<int64_t> longestPollGapMillis{0};  // written by the main thread as it polls
-std::atomic<bool> polled{false};               // the main thread has looked at the signals
-int64_t lastPollMillis = -1;                   // main thread only
+// When the exit noted by ofNoteExitStarted began (-1: not yet), and the status it is to give.
+std::atomic<int64_t> exitStartMillis{-1};
+std::atomic<int> exitStatus{0};
+// False once ofReleaseTerminationSignals() gave the termination signals back to the system.
+std::atomic<bool> terminationHandled{true};
+std::atomic<int64_t> longestFrameMillis{0};  // written by the main thread as it polls
+std::atomic<bool> loopStarted{false};        // the frame loop has looked at the signals
+int64_t lastFrameStartMillis = -1;           // main thread only
 
 // Whether the lines written without the logger's lock pass its thresholds. Tested by the main
 // thread, which may lock the logger.
 std::atomic<bool> signalLineShown{false};
 std::atomic<bool> terminatedLineShown{false};
+std::atomic<bool> unfinishedExitLineShown{false};
 unsigned thresholdsTested = 0;  // main thread only
 
 // The watched signals, by number. A flag is raised only while its signal is watched, so that a
@@ -85,14 +99,20 @@ int64_t monotonicMillis() {
 
 // A slow loop is not a stuck one: the grace grows with the slowest frame seen.
 int64_t graceMillis() {
-  if (!polled.load()) return kSetUpGraceMillis;
-  return std::max(kGraceMillis, 2 * longestPollGapMillis.load());
+  if (!loopStarted.load()) return kSetUpGraceMillis;
+  return std::max(kGraceMillis, 2 * longestFrameMillis.load());
 }
 
 void testLineThresholds() {
   thresholdsTested = ofLog::thresholdChanges();
   signalLineShown = ofLog::checkLog(OF_LOG_VERBOSE, kRunnerModule);
   terminatedLineShown = ofLog::checkLog(OF_LOG_VERBOSE, "OF");
+  unfinishedExitLineShown = ofLog::checkLog(OF_LOG_WARNING, kRunnerModule);
+}
+
+void wakeWatcher(unsigned char byte) {
+  ssize_t ignored = write(wakeFd.load(), &byte, 1);
+  (void)ignored;
 }
 
 // The handled-signal line, formatted without anything that is not async-signal-safe.
@@ -152,43 +172,72 @@ unsigned logClaimedLines() {
 }
 
 // The watcher's take-over: the main thread may be anywhere, so nothing of its exit runs.
-[[noreturn]] void endProcessFromWatcher(bool ownsExit) {
+[[noreturn]] void endProcessFromWatcher() {
   writeClaimedLines();
-  if (ownsExit) writeTerminatedLine();
+  writeTerminatedLine();
   ofEmergencyRestore::runAll();
   _exit(0);
 }
 
+// The exit began and has not ended in time: what it had not done yet is left undone.
+[[noreturn]] void endUnfinishedExit() {
+  writeClaimedLines();
+  if (unfinishedExitLineShown) {
+    ofLog::writeAsyncSignalSafe(OF_LOG_WARNING, kRunnerModule, kUnfinishedExitText);
+  }
+  ofEmergencyRestore::runAll();
+  _exit(exitStatus.load());
+}
+
+// After ofReleaseTerminationSignals(): a signal taken in before it ends the process by its
+// default action, as it would have without our handler. Whoever claims it raises it, once.
+void passOnToDefaultAction() {
+  int signals[kRecordedMax];
+  if (claimRecorded(signals) > 0) kill(getpid(), signals[0]);
+}
+
+bool anyUnclaimed() { return claimedCount.load() != recordedCount.load(); }
+
+int64_t earliest(int64_t a, int64_t b) {
+  if (a < 0) return b;
+  return b < 0 ? a : std::min(a, b);
+}
+
 void watch() {
-  int64_t deadline = -1;     // when the watcher acts unless the main thread did; -1: nothing owed
-  bool exitHurried = false;  // a signal came during the exit, which has one grace period left
+  int64_t takeDeadline = -1;  // the main thread must have taken the signals recorded by then
   for (;;) {
-    const int64_t wait = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - monotonicMillis());
+    const int64_t exitStart = exitStartMillis.load();
+    const int64_t exitDeadline = exitStart < 0 ? -1 : exitStart + kExitMillis;
+    const int64_t next = earliest(takeDeadline, exitDeadline);
+    const int64_t wait = next < 0 ? -1 : std::max<int64_t>(0, next - monotonicMillis());
     pollfd waiting = {watchFd, POLLIN, 0};
     const int ready = poll(&waiting, 1, static_cast<int>(wait));
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0) {
-      unsigned char signals[64];
-      const ssize_t got = read(watchFd, signals, sizeof(signals));
-      for (ssize_t i = 0; i < got; i++) record(signals[i]);
-      if (deadline < 0) deadline = monotonicMillis() + graceMillis();
-      if (exitStarted && writeClaimedLines() > 0 && !exitHurried) {
-        exitHurried = true;
-        deadline = monotonicMillis() + graceMillis();
+      unsigned char bytes[64];
+      const ssize_t got = read(watchFd, bytes, sizeof(bytes));
+      for (ssize_t i = 0; i < got; i++) {
+        if (bytes[i] != kExitBegan) record(bytes[i]);
+      }
+      if (!terminationHandled) {
+        passOnToDefaultAction();
+      } else if (exitStarted) {
+        writeClaimedLines();  // during the exit: only their lines, at once
+      } else if (takeDeadline < 0 && anyUnclaimed()) {
+        takeDeadline = monotonicMillis() + graceMillis();
       }
       continue;
     }
-    if (deadline < 0 || monotonicMillis() < deadline) continue;
-    deadline = -1;
-    if (exitHurried) endProcessFromWatcher(false);
-    if (claimedCount.load() == recordedCount.load()) continue;  // the main thread took them
+    const int64_t now = monotonicMillis();
+    if (exitDeadline >= 0 && now >= exitDeadline) endUnfinishedExit();
+    if (takeDeadline < 0 || now < takeDeadline) continue;
+    takeDeadline = -1;
+    if (!anyUnclaimed()) continue;  // the main thread took them
     // Stuck, or still setting up.
     bool notStarted = false;
-    if (exitStarted.compare_exchange_strong(notStarted, true)) endProcessFromWatcher(true);
-    // The exit began meanwhile: these signals hurry it.
+    if (exitStarted.compare_exchange_strong(notStarted, true)) endProcessFromWatcher();
+    // The exit began meanwhile, and its own deadline bounds it.
     writeClaimedLines();
-    exitHurried = true;
-    deadline = monotonicMillis() + graceMillis();
   }
 }
 
@@ -210,12 +259,16 @@ bool startWatcher() {
   return started;
 }
 
+void setDisposition(int sig, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
 // Ends the process the way the signal would have without our handler.
 void endWithDefaultAction(int sig) {
-  struct sigaction defaultAction = {};
-  defaultAction.sa_handler = SIG_DFL;
-  sigemptyset(&defaultAction.sa_mask);
-  sigaction(sig, &defaultAction, nullptr);
+  setDisposition(sig, SIG_DFL);
   raise(sig);  // held back while this handler runs: it strikes as the handler returns
 }
 
@@ -236,9 +289,7 @@ void onTerminationSignal(int sig, siginfo_t* info, void*) {
     writeSignalLine(sig);
     endWithDefaultAction(sig);
   } else {
-    const unsigned char number = static_cast<unsigned char>(sig);
-    ssize_t ignored = write(wakeFd.load(), &number, 1);
-    (void)ignored;
+    wakeWatcher(static_cast<unsigned char>(sig));
   }
   errno = savedErrno;
 }
@@ -340,13 +391,14 @@ void ofInstallSignalHandlers() {
   recordedCount = 0;
   claimedCount = 0;
   exitStarted = false;
-  testLineThresholds();
-  if (!startWatcher()) return;
+  exitStartMillis = -1;
+  terminationHandled = true;
   handlersPid = getpid();
   provideAlternateStack();
 
-  // All at once: a signal that arrives meanwhile waits until every handler is in place, instead
-  // of meeting the default action of one not installed yet (a SIGUSR1 right after SIGINT's).
+  // The handlers first: until the watcher reads them, signals wait in the pipe. All at once: a
+  // signal that arrives meanwhile waits until every handler is in place, instead of meeting the
+  // default action of one not installed yet (a SIGUSR1 right after SIGINT's).
   sigset_t held, previous;
   sigfillset(&held);
   for (int sig : kSynchronousSignals) sigdelset(&held, sig);
@@ -357,25 +409,49 @@ void ofInstallSignalHandlers() {
   }
   for (int sig : kFatalSignals) installFatalHandler(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) installFatalHandler(sig);
+  for (int sig : kIgnoredSignals) {
+    if (!isWatched(sig)) setDisposition(sig, SIG_IGN);
+  }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+
+  testLineThresholds();
+  // Without the watcher nothing would bound the way out: the termination signals are the
+  // system's again.
+  if (!startWatcher()) ofReleaseTerminationSignals();
 }
 
-void ofHandlePendingSignals() {
-  const int64_t now = monotonicMillis();
-  if (lastPollMillis >= 0 && now - lastPollMillis > longestPollGapMillis) {
-    longestPollGapMillis = now - lastPollMillis;
+void ofReleaseTerminationSignals() {
+  if (!installedHere()) return;
+  // New ones meet the default action at once; the watcher passes on what it reads later.
+  for (int sig : kTerminationSignals) setDisposition(sig, SIG_DFL);
+  terminationHandled = false;
+  passOnToDefaultAction();
+}
+
+void ofHandlePendingSignals(ofSignalPoll at) {
+  if (at == ofSignalPoll::FrameStart) {
+    const int64_t now = monotonicMillis();
+    if (lastFrameStartMillis >= 0 && now - lastFrameStartMillis > longestFrameMillis) {
+      longestFrameMillis = now - lastFrameStartMillis;
+    }
+    lastFrameStartMillis = now;
+    loopStarted = true;
   }
-  lastPollMillis = now;
-  polled = true;
   if (ofLog::thresholdChanges() != thresholdsTested) testLineThresholds();
-  if (claimedCount.load() == recordedCount.load()) return;
+  if (!anyUnclaimed() || !terminationHandled) return;
   if (logClaimedLines() == 0 || exitStarted.exchange(true)) return;
   // Signals recorded while those lines were written: the watcher left their lines to us.
   logClaimedLines();
   exitApp();
 }
 
-void ofNoteExitStarted() { exitStarted = true; }
+void ofNoteExitStarted(int status) {
+  exitStarted = true;
+  if (exitStartMillis.load() >= 0) return;
+  exitStatus = status;
+  exitStartMillis = monotonicMillis();
+  wakeWatcher(kExitBegan);  // its deadline starts now
+}
 
 bool ofWatchSignal(int sig, const char* owner) {
   const std::string refusal = refusalReason(sig);

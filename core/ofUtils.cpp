@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "ofFileUtils.h"
+#include "ofLog.h"
 
 // ---------------------------------------------------------------------------------------------
 // Clock
@@ -120,7 +121,11 @@ std::string defaultDataPathRoot() {
   const std::string prefix =
       ofFilePath::getEnclosingDirectory(ofFilePath::removeTrailingSlash(exeDir), false);
   const std::string installed = ofFilePath::join(prefix, "share/ledglow/");
-  return isDirectory(installed) ? installed : beside;
+  if (isDirectory(installed)) return installed;
+  // Every file then fails by its name alone: where it was looked for is said once.
+  ofLogError("ofUtils") << "no data folder: neither " << beside << " nor " << installed
+                        << " is a folder";
+  return beside;
 }
 }  // namespace
 

@@ -74,9 +74,14 @@ FreeImageIO memoryReading() {
 // The name after the last "/": enough for FreeImage to tell a format by its extension.
 std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-bool withinPixelLimit(FIBITMAP* bitmap) {
-  return static_cast<std::uint64_t>(FreeImage_GetWidth(bitmap)) * FreeImage_GetHeight(bitmap) <=
-         OF_MAX_IMAGE_PIXELS;
+// Why the picture's size is refused, or "": the pixel limit, then the caller's own.
+std::string sizeProblem(FIBITMAP* bitmap, const ofImageSizeCheck& check) {
+  const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
+  if (static_cast<std::uint64_t>(width) * height > OF_MAX_IMAGE_PIXELS) {
+    return std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than the limit of " + std::to_string(OF_MAX_IMAGE_PIXELS);
+  }
+  return check ? check(static_cast<int>(width), static_cast<int>(height)) : "";
 }
 
 // FreeImage keeps 8-bit colour in the machine's byte order (BGR on little-endian machines);
@@ -185,7 +190,8 @@ bool loadFailed(const std::string& source, const std::string& why) {
 // do not (may be empty); `source` says where the bytes came from, for the messages.
 template <typename PixelType>
 bool decodeImage(const char* data, std::size_t size, const std::string& fileName,
-                 const std::string& source, ofPixels_<PixelType>& pixels) {
+                 const std::string& source, const ofImageSizeCheck& check,
+                 ofPixels_<PixelType>& pixels) {
   auto fail = [&](const std::string& why) { return loadFailed(source, why); };
   MemoryReader reader{data, static_cast<long>(size), 0};
   FreeImageIO io = memoryReading();
@@ -200,21 +206,19 @@ bool decodeImage(const char* data, std::size_t size, const std::string& fileName
     reader.position = 0;
     return Bitmap(FreeImage_LoadFromHandle(format, &io, &reader, flags));
   };
-  auto tooLarge = [&](FIBITMAP* bitmap) {
-    return fail(": " + std::to_string(FreeImage_GetWidth(bitmap)) + " x " +
-                std::to_string(FreeImage_GetHeight(bitmap)) + " pixels, more than the limit of " +
-                std::to_string(OF_MAX_IMAGE_PIXELS));
-  };
   // A small file can describe a picture far larger than memory: its header is read first where
   // the format allows that.
+  std::string refused;
   if (FreeImage_FIFSupportsNoPixels(format)) {
     const Bitmap header = decode(FIF_LOAD_NOPIXELS);
     if (!header) return fail("");
-    if (!withinPixelLimit(header.get())) return tooLarge(header.get());
+    refused = sizeProblem(header.get(), check);
+    if (!refused.empty()) return fail(": " + refused);
   }
   const Bitmap bitmap = decode(0);
   if (!bitmap) return fail("");
-  if (!withinPixelLimit(bitmap.get())) return tooLarge(bitmap.get());
+  refused = sizeProblem(bitmap.get(), check);
+  if (!refused.empty()) return fail(": " + refused);
 
   const int channels = channelsToLoad(bitmap.get());
   ofPixels_<PixelType> loaded;
@@ -235,7 +239,8 @@ bool decodeImage(const char* data, std::size_t size, const std::string& fileName
 }  // namespace
 
 template <typename PixelType>
-bool ofLoadImage(ofPixels_<PixelType>& pixels, const std::string& path) {
+bool ofLoadImage(ofPixels_<PixelType>& pixels, const std::string& path,
+                 const ofImageSizeCheck& check) {
   ofInitFreeImage();
   const std::string file = ofToDataPath(path);
   const std::string source = "\"" + file + "\"";
@@ -247,14 +252,15 @@ bool ofLoadImage(ofPixels_<PixelType>& pixels, const std::string& path) {
   if (ofReadWholeFile(file, OF_MAX_IMAGE_FILE_SIZE, bytes, problem) != ofFileReadStatus::Read) {
     return loadFailed(source, ": " + problem);
   }
-  return decodeImage(bytes.getBinaryBuffer(), bytes.size(), fileNameOf(file), source, pixels);
+  return decodeImage(bytes.getBinaryBuffer(), bytes.size(), fileNameOf(file), source, check,
+                     pixels);
 }
 
 template <typename PixelType>
 bool ofLoadImage(ofPixels_<PixelType>& pixels, const ofBuffer& buffer) {
   ofInitFreeImage();
   return decodeImage(buffer.getBinaryBuffer(), buffer.size(), "",
-                     "a buffer of " + std::to_string(buffer.size()) + " bytes", pixels);
+                     "a buffer of " + std::to_string(buffer.size()) + " bytes", nullptr, pixels);
 }
 
 template <typename PixelType>
@@ -433,9 +439,9 @@ void ofImage_<PixelType>::unbind() {
 template class ofImage_<unsigned char>;
 template class ofImage_<float>;
 template class ofImage_<unsigned short>;
-template bool ofLoadImage(ofPixels_<unsigned char>&, const std::string&);
-template bool ofLoadImage(ofPixels_<unsigned short>&, const std::string&);
-template bool ofLoadImage(ofPixels_<float>&, const std::string&);
+template bool ofLoadImage(ofPixels_<unsigned char>&, const std::string&, const ofImageSizeCheck&);
+template bool ofLoadImage(ofPixels_<unsigned short>&, const std::string&, const ofImageSizeCheck&);
+template bool ofLoadImage(ofPixels_<float>&, const std::string&, const ofImageSizeCheck&);
 template bool ofLoadImage(ofPixels_<unsigned char>&, const ofBuffer&);
 template bool ofLoadImage(ofPixels_<unsigned short>&, const ofBuffer&);
 template bool ofLoadImage(ofPixels_<float>&, const ofBuffer&);

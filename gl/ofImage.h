@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ofBaseDraws.h"
@@ -29,13 +30,18 @@ constexpr std::uint64_t OF_MAX_IMAGE_PIXELS = 8192ull * 8192;
 // The largest image file read: an uncompressed picture of OF_MAX_IMAGE_PIXELS in 8-bit RGBA.
 constexpr std::size_t OF_MAX_IMAGE_FILE_SIZE = 256 * 1024 * 1024;
 
+// A caller's own limit on a picture's size: why width x height is refused, or "".
+using ofImageSizeCheck = std::function<std::string(int width, int height)>;
+
 // Reads an image file (path through ofToDataPath) into pixels, top row first, RGB(A) order;
 // greyscale files give 1 channel, files with transparency 4, others 3. The format comes from
 // the contents, else from the file name. On failure (path beyond the system's limits, file
-// missing or not a regular file, unknown format, picture beyond the limit, not enough memory)
-// logs an error, returns false and leaves pixels as they were.
+// missing or not a regular file, unknown format, picture beyond the limit or refused by
+// `check`, not enough memory) logs an error, returns false and leaves pixels as they were.
+// Sizes are checked from the header where the format tells them, before any pixel is decoded.
 template <typename PixelType>
-bool ofLoadImage(ofPixels_<PixelType>& pixels, const std::string& path);
+bool ofLoadImage(ofPixels_<PixelType>& pixels, const std::string& path,
+                 const ofImageSizeCheck& check = nullptr);
 // The same from the bytes of an image file in memory; the format comes from the contents.
 template <typename PixelType>
 bool ofLoadImage(ofPixels_<PixelType>& pixels, const ofBuffer& buffer);

@@ -33,6 +33,58 @@ bool fitsTheDisplay(const ofNativeLayerRequest& request, ofNativeLayerRefusal& r
   return false;
 }
 
+// Every GLES2 GPU renders this much a side; a larger surface is checked against GL itself.
+constexpr int kSideEveryGpuRenders = 2048;
+
+// The largest side GL renders here (its largest renderbuffer and viewport), asked of a context
+// made for the question on the surfaceless display, or 0 when it cannot be told. The calling
+// thread's current context, if any, is current again afterwards.
+GLint largestSideGlRenders() {
+  const EGLDisplay display =
+      eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) return 0;
+  const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                           EGL_OPENGL_ES2_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint found = 0;
+  if (eglChooseConfig(display, wanted, &config, 1, &found) != EGL_TRUE || found == 0) return 0;
+  const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  const EGLContext asking = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
+  if (asking == EGL_NO_CONTEXT) return 0;
+  const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+  const EGLContext previousContext = eglGetCurrentContext();
+  const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
+  const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
+  GLint largest = 0;
+  if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, asking) == EGL_TRUE) {
+    GLint renderbuffer = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    largest = std::min({renderbuffer, viewport[0], viewport[1]});
+  }
+  if (previousContext != EGL_NO_CONTEXT) {
+    eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
+  } else {
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  eglDestroyContext(display, asking);
+  return largest;
+}
+
+// What is drawn must fit what GL can render: a larger surface would cost minutes and gigabytes
+// before failing.
+bool fitsWhatGlRenders(const ofDispmanxWindow& window, ofNativeLayerRefusal& refusal) {
+  if (window.width <= kSideEveryGpuRenders && window.height <= kSideEveryGpuRenders) return true;
+  const GLint largest = largestSideGlRenders();
+  if (largest <= 0 || (window.width <= largest && window.height <= largest)) return true;
+  refusal.why = "a " + std::to_string(window.width) + "x" + std::to_string(window.height) +
+                " picture is more than GL renders here, " + std::to_string(largest) +
+                " a side (LEDGLOW_STANDIN_DISPLAY=WIDTHxHEIGHT makes the off-screen display "
+                "smaller)";
+  refusal.badRequest = true;
+  return false;
+}
+
 }  // namespace
 
 ofNativeLayerOffscreen::ofNativeLayerOffscreen() : element(ofVideoCoreStandIn::calls()) {}
@@ -47,6 +99,7 @@ std::unique_ptr<ofNativeLayer> ofNativeLayerOffscreen::create(const ofNativeLaye
     refusal.failed = true;
     return nullptr;
   }
+  if (!fitsWhatGlRenders(layer->element.getWindow(), refusal)) return nullptr;
   if (request.exactMode && request.refreshRate > 0)
     layer->refreshPeriod = 1.0 / request.refreshRate;
   return layer;

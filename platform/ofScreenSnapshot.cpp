@@ -31,6 +31,7 @@ void ofScreenSnapshot::setPath(const std::string& path) { pathFromProgram = path
 bool ofScreenSnapshot::enable() {
   const char* path =
       pathFromProgram.empty() ? std::getenv("LEDGLOW_SNAPSHOT") : pathFromProgram.c_str();
+  const char* source = pathFromProgram.empty() ? "LEDGLOW_SNAPSHOT" : "--snapshot";
   if (path == nullptr || *path == '\0') return false;
   // Relative to where the program was started, not to its data folder. Without a usable path
   // the program runs on without snapshots.
@@ -38,15 +39,15 @@ bool ofScreenSnapshot::enable() {
   if (path[0] != '/') {
     const std::string workingDirectory = ofFilePath::getCurrentWorkingDirectory();
     if (workingDirectory.empty()) {
-      ofLogError("ofAppEGLWindow") << "snapshots are off: LEDGLOW_SNAPSHOT is relative and the "
-                                      "working directory cannot be found";
+      ofLogError("ofAppEGLWindow") << "snapshots are off: " << source
+                                   << " is relative and the working directory cannot be found";
       return false;
     }
     resolved = workingDirectory + path;
   }
   std::string problem;
   if (!ofFilePath::fitsSystemLimits(resolved, &problem)) {
-    ofLogError("ofAppEGLWindow") << "snapshots are off: the path in LEDGLOW_SNAPSHOT " << problem;
+    ofLogError("ofAppEGLWindow") << "snapshots are off: the path in " << source << " " << problem;
     return false;
   }
   snapshotPath = resolved;

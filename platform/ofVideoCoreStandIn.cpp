@@ -7,8 +7,10 @@
 
 namespace {
 
-// An off-screen surface larger than this is refused by GL implementations.
-constexpr uint32_t maxDisplaySide = 16384;
+// The largest side a display reports (the off-screen layer bounds what it draws by GL's largest
+// renderbuffer), and the largest display: an 8K screen, 128 MiB for each RGBA buffer of it.
+constexpr uint32_t maxDisplaySide = 32767;
+constexpr uint64_t maxDisplayPixels = 32ull * 1024 * 1024;
 
 constexpr uint32_t defaultWidth = 1920;
 constexpr uint32_t defaultHeight = 1080;
@@ -43,10 +45,11 @@ void settleDisplaySize() {
   const size_t x = text.find('x');
   const uint32_t width = x == std::string::npos ? 0 : parseSide(text.substr(0, x));
   const uint32_t height = x == std::string::npos ? 0 : parseSide(text.substr(x + 1));
-  if (width == 0 || height == 0) {
+  if (width == 0 || height == 0 || static_cast<uint64_t>(width) * height > maxDisplayPixels) {
     ofLogWarning("ofVideoCoreStandIn")
         << "LEDGLOW_STANDIN_DISPLAY=\"" << text << "\" is not WIDTHxHEIGHT with sides of 1 to "
-        << maxDisplaySide << ": the stand-in display is " << displayWidth << "x" << displayHeight;
+        << maxDisplaySide << " and at most " << maxDisplayPixels
+        << " pixels: the stand-in display is " << displayWidth << "x" << displayHeight;
     return;
   }
   displayWidth = width;

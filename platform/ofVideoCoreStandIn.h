@@ -1,7 +1,8 @@
 // ofVideoCoreStandIn: a display manager that stands in for the Pi's VideoCore on any machine.
 // It answers the calls of ofDispmanx with a display of 1920x1080 (or the size set with
-// setDisplaySize or LEDGLOW_STANDIN_DISPLAY=WxH) and records the element it was given, so that
-// the VideoCore layer's steps run and can be checked anywhere; ofNativeLayerOffscreen gives
+// setDisplaySize or LEDGLOW_STANDIN_DISPLAY=WxH, sides up to 32767 and at most 32 Mi pixels, an
+// 8K screen; anything else is warned about and not taken) and records the element it was given, so
+// that the VideoCore layer's steps run and can be checked anywhere; ofNativeLayerOffscreen gives
 // EGL an off-screen surface of that element's size.
 #pragma once
 

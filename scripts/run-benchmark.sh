@@ -10,7 +10,9 @@
 # - the player drawing a shader with two buffers (bench/two-buffers.frag, glslViewer's form) with a
 #   hand-written loop drawing the same three passes into the same ping-pong pairs of half-float
 #   textures (the same whole-run rate).
-# Every figure counts frames whose GL work has completed.
+# Every figure counts frames whose GL work has completed. Last, how long after its start the
+# program has its signal handlers in place (before that, a termination signal takes its default
+# action).
 #   scripts/run-benchmark.sh [frames] [rounds]   (default 300 frames, 3 rounds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +21,7 @@ rounds=${2:-3}
 scripts/install-deps.sh
 cmake -S . -B out/build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEDGLOW_TESTS=OFF \
   -DLEDGLOW_BENCHMARKS=ON >/dev/null
-cmake --build out/build-bench --target ledglow_bench ledglow >/dev/null
+cmake --build out/build-bench --target ledglow_bench ledglow signal_window >/dev/null
 results=$(for ((round = 0; round < rounds; round++)); do
   for loop in raw runtime; do
     env -u DISPLAY out/build-bench/bench/ledglow_bench "$loop" "$frames" 2>/dev/null | tail -n 1
@@ -62,3 +64,6 @@ echo
 compare_player raw-direct data/LEDs.frag --dialect ledglow
 echo
 compare_player raw-buffers bench/two-buffers.frag
+
+echo
+out/build-bench/bench/signal_window out/build-bench/bin/ledglow 100

@@ -2,7 +2,9 @@
 
 #include <Poco/Exception.h>
 #include <Poco/Path.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,71 @@ std::string temporaryName(const std::string& folder, const std::string& name) {
   // Every component stays within NAME_MAX, however long the target's name.
   const std::size_t room = NAME_MAX - 1 - suffix.size();
   return folder + "." + name.substr(0, room) + suffix;
+}
+
+// Whether `entry` is a temporary file that temporaryName() made for `name`, by a process that no
+// longer exists: ".NAME.PID-N", NAME cut short where the whole would pass NAME_MAX.
+bool isStaleTemporary(const std::string& entry, const std::string& name) {
+  const std::size_t dot = entry.rfind('.');
+  const std::size_t dash = entry.find('-', dot);
+  if (entry.size() < 2 || entry[0] != '.' || dot == 0 || dash == std::string::npos) return false;
+  const std::string stem = entry.substr(1, dot - 1);
+  const bool cutShort = entry.size() == NAME_MAX && name.compare(0, stem.size(), stem) == 0;
+  if (stem != name && !cutShort) return false;
+  const std::string pid = entry.substr(dot + 1, dash - dot - 1);
+  const std::string counter = entry.substr(dash + 1);
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() < 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid) || !digits(counter)) return false;
+  return kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH;
+}
+
+// Removes what writers of `name` killed before they finished left in `folder` (where the file
+// system has no unnamed files, or in the instant between naming one and renaming it).
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) return;
+  while (const dirent* entry = readdir(directory)) {
+    if (isStaleTemporary(entry->d_name, name)) unlinkat(dirfd(directory), entry->d_name, 0);
+  }
+  closedir(directory);
+}
+
+// A new file in `folder` for the data: unnamed (O_TMPFILE) where the file system has them, so
+// that a process killed while writing leaves nothing, else hidden under temporaryName().
+// `temporary` is the name given, empty for an unnamed file.
+int createTemporary(const std::string& folder, const std::string& name, std::string& temporary) {
+  temporary.clear();
+  // It is named through /proc once whole: without /proc, a named one from the start.
+  if (access("/proc/self/fd", X_OK) == 0) {
+    const int unnamed =
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) return unnamed;
+  }
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
+    temporary = temporaryName(folder, name);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
+// Gives the unnamed file `fd` the name `temporary` beside the target, for the rename.
+bool nameTemporary(int fd, const std::string& folder, const std::string& name,
+                   std::string& temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; attempt++) {
+    temporary = temporaryName(folder, name);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  temporary.clear();
+  return false;
 }
 
 }  // namespace
@@ -253,13 +320,9 @@ bool ofReplaceFile(const std::string& path, const char* data, std::size_t size,
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string name = target.substr(folder.size());
+  removeStaleTemporaries(folder, name);
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
-    temporary = temporaryName(folder, name);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = createTemporary(folder, name, temporary);
   if (fd < 0) {
     problem = "cannot create a temporary file beside it: " + systemError();
     return false;
@@ -269,6 +332,10 @@ bool ofReplaceFile(const std::string& path, const char* data, std::size_t size,
 
   bool written = writeFully(fd, data, size) && fsync(fd) == 0;
   std::string failure = written ? "" : "writing failed: " + systemError();
+  if (written && temporary.empty() && !nameTemporary(fd, folder, name, temporary)) {
+    written = false;
+    failure = "naming the temporary file failed: " + systemError();
+  }
   if (!file.close() && written) {
     written = false;
     failure = "closing failed: " + systemError();
@@ -278,7 +345,7 @@ bool ofReplaceFile(const std::string& path, const char* data, std::size_t size,
     failure = "renaming the temporary file over it failed: " + systemError();
   }
   if (!written) {
-    ::unlink(temporary.c_str());
+    if (!temporary.empty()) ::unlink(temporary.c_str());
     problem = failure;
   }
   return written;

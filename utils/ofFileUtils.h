@@ -84,7 +84,10 @@ ofFileReadStatus ofReadWholeFile(const std::string& path, std::size_t maxSize, o
 // that a failure never destroys what was there: the data goes to a temporary file in the same
 // folder, every write, the flush to disk and the close are checked, and only then is it renamed
 // over the file. On failure the temporary file is removed, `problem` says why and false is
-// returned.
+// returned. The temporary file is unnamed until it is whole (O_TMPFILE) where the file system
+// has that, so that a process killed mid-write leaves nothing; elsewhere it is a hidden
+// ".NAME.PID-N", and each call removes those of processes that are gone.
+// Limits: a writer in another PID namespace sharing the folder looks gone.
 bool ofReplaceFile(const std::string& path, const char* data, std::size_t size,
                    std::string& problem);
 

@@ -302,6 +302,7 @@ void ofConsoleLoggerChannel::beginLine(ofLogLevel level, const std::string& modu
 }
 
 void ofConsoleLoggerChannel::endLine(ofLogLevel level) {
+  ofEscapeControlBytes(line, line.find(']') + 1);
   line += '\n';
   ofConsoleStream& stream = consoleStreamFor(level);
   reportDropped(stream, stream);
@@ -329,7 +330,50 @@ void ofFileLoggerChannel::close() { file->close(); }
 
 void ofFileLoggerChannel::log(ofLogLevel level, const std::string& module,
                               const std::string& message) {
-  *file << module << ": " << ofGetLogLevelName(level) << ": " << message << std::endl;
+  std::string printable = message;
+  ofEscapeControlBytes(printable);
+  *file << module << ": " << ofGetLogLevelName(level) << ": " << printable << std::endl;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control bytes
+
+namespace {
+
+// The bytes escaped at text[i], 0 for none: a C0 control but tab and newline, DEL, or a C1
+// control as UTF-8 encodes it (0xc2 0x80..0x9f), which terminals act on as they do on ESC.
+size_t controlBytesAt(const std::string& text, size_t i) {
+  const unsigned char byte = static_cast<unsigned char>(text[i]);
+  if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f) return 1;
+  if (byte == 0xc2 && i + 1 < text.size()) {
+    const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+    if (next >= 0x80 && next <= 0x9f) return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ofEscapeControlBytes(std::string& text, size_t from) {
+  size_t i = from;
+  while (i < text.size() && controlBytesAt(text, i) == 0) i++;
+  if (i >= text.size()) return;
+  std::string escaped = text.substr(0, i);
+  while (i < text.size()) {
+    const size_t count = controlBytesAt(text, i);
+    if (count == 0) {
+      escaped += text[i++];
+      continue;
+    }
+    for (size_t end = i + count; i < end; i++) {
+      static const char kHex[] = "0123456789abcdef";
+      const unsigned char byte = static_cast<unsigned char>(text[i]);
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
+    }
+  }
+  text = std::move(escaped);
 }
 
 // ---------------------------------------------------------------------------------------------

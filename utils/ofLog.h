@@ -142,6 +142,12 @@ class ofFileLoggerChannel : public ofBaseLoggerChannel {
   std::unique_ptr<ofFile> file;
 };
 
+// Values from outside (environment, paths, shader and uniform text) reach the terminal with
+// the messages that quote them: from `from` on, every control byte that could move the cursor,
+// retitle the window or ring (C0 but tab and newline, DEL, UTF-8's C1) becomes \xNN. Changes
+// nothing, and allocates nothing, when there is none. Every log line passes through it.
+void ofEscapeControlBytes(std::string& text, size_t from = 0);
+
 // printf-style formatting into a string; a null format gives "".
 std::string ofVAArgsToString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string ofVAArgsToString(const char* format, va_list args);

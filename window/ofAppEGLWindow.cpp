@@ -257,7 +257,14 @@ bool ofAppEGLWindow::setupEGL(ofNativeLayer& candidate) {
   ofLogNotice(module) << "-------------";
 
   framesInFlight.begin(eglDisplay);
-  ofScreenSnapshot::enable();
+  if (ofScreenSnapshot::enable() && ofLog::checkLog(OF_LOG_WARNING, "ofAppEGLWindow")) {
+    exitSnapshotOwed = ofEmergencyRestore(
+        [](void*) {
+          ofLog::writeAsyncSignalSafe(OF_LOG_WARNING, "ofAppEGLWindow",
+                                      "no snapshot at exit: the program did not end in order");
+        },
+        nullptr);
+  }
   return true;
 }
 
@@ -265,6 +272,7 @@ void ofAppEGLWindow::destroyEGL() {
   ofLogNotice("ofAppEGLWindow::destroyEGL") << "Destroying EGL window.";
   if (!egl) return;
   writeSnapshotIfRequested(true);
+  exitSnapshotOwed.reset();
   releaseLayer();
 }
 

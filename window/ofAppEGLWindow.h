@@ -21,6 +21,7 @@
 #include "ofAppBaseWindow.h"
 #include "ofColor.h"
 #include "ofEglContext.h"
+#include "ofEmergencyRestore.h"
 #include "ofEventArgs.h"
 #include "ofFramesInFlight.h"
 #include "ofImage.h"
@@ -264,5 +265,7 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
   std::unique_ptr<ofNativeLayer> layer;
   std::unique_ptr<ofEglContext> egl;
   ofFramesInFlight framesInFlight;  // fences on `egl`'s display, released before it
-  ofRotatedFrame rotatedFrame;      // used only when the screen is turned
+  // Armed while the snapshot at exit is still to be written: an exit cut short says it is not.
+  ofEmergencyRestore exitSnapshotOwed;
+  ofRotatedFrame rotatedFrame;  // used only when the screen is turned
 };

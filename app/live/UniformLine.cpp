@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -19,6 +20,25 @@ bool isIdentifierChar(char c) { return isIdentifierStart(c) || (c >= '0' && c <=
 void trim(const char*& begin, const char*& end) {
   while (begin < end && isBlank(*begin)) begin++;
   while (end > begin && isBlank(end[-1])) end--;
+}
+
+// Why [begin, end) is not a uniform's name, or "". The line holds only printable ASCII and tabs
+// by now, so the character named can be shown as it is.
+std::string nameProblem(const char* begin, const char* end) {
+  const size_t length = static_cast<size_t>(end - begin);
+  if (length == 0) return "no uniform name before the first comma";
+  if (length > UniformLine::kMaxName) {
+    return "the name is longer than " + std::to_string(UniformLine::kMaxName) + " bytes";
+  }
+  if (!isIdentifierStart(*begin)) {
+    return std::string("the name starts with '") + *begin + "': a name begins with a letter or '_'";
+  }
+  for (const char* c = begin; c < end; c++) {
+    if (!isIdentifierChar(*c)) {
+      return std::string("the name holds '") + *c + "': a name is letters, digits and '_'";
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -41,11 +61,9 @@ bool UniformLine::parse(const char* line, size_t length, Value& value, std::stri
   const char* nameEnd = fieldEnd;
   trim(nameBegin, nameEnd);
   const size_t nameLength = static_cast<size_t>(nameEnd - nameBegin);
-  bool isName = nameLength > 0 && nameLength <= kMaxName && isIdentifierStart(*nameBegin);
-  for (const char* c = nameBegin; isName && c < nameEnd; c++) isName = isIdentifierChar(*c);
-  if (!isName) {
-    why = nameLength > kMaxName ? "the name is longer than " + std::to_string(kMaxName) + " bytes"
-                                : "no uniform name before the first comma";
+  const std::string problem = nameProblem(nameBegin, nameEnd);
+  if (!problem.empty()) {
+    why = problem;
     return false;
   }
   Value parsed;

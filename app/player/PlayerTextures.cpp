@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "ProgramUniforms.h"
-#include "ofImage.h"
 #include "ofLog.h"
 #include "ofMath.h"
 #include "ofUniqueFd.h"
@@ -112,18 +111,13 @@ bool PlayerTextures::read(const std::vector<TextureSpec>& specs, std::string& er
       error = file + ": " + problem;
       return false;
     }
+    // Refused by its size before it is decoded, alone or with the pictures before it.
     auto picture = std::make_shared<ofPixels>();
-    if (!ofLoadImage(*picture, fromWorkingDirectory(file))) {
+    if (!budget.load(*picture, fromWorkingDirectory(file))) {
       error.clear();  // the image reader said why
       return false;
     }
     texture.picture = std::move(picture);
-    const int width = texture.picture->getWidth(), height = texture.picture->getHeight();
-    if (width > kMaxSide || height > kMaxSide) {
-      error = file + ": is " + std::to_string(width) + "x" + std::to_string(height) +
-              " pixels, more than " + std::to_string(kMaxSide) + " a side";
-      return false;
-    }
     textures.push_back(std::move(texture));
   }
   return true;

@@ -13,8 +13,8 @@
 // A sampler the program declares without a picture for it (Shadertoy's channels are always
 // declared) reads black, as an empty channel does on Shadertoy, from a unit left empty.
 // Limits: kMaxTextures pictures (OpenGL ES 2.0 promises 8 units; one stays empty), files up to
-// kMaxFileBytes and kMaxSide pixels a side (and the GPU's largest texture, to which a bigger
-// one is scaled down with a warning).
+// kMaxFileBytes, pictures within ofTextureBudget (a side, and all of them together; the GPU's
+// largest texture, to which a bigger one is scaled down with a warning).
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -28,12 +28,12 @@
 #include "ShaderTexture.h"
 #include "TextureSpec.h"
 #include "ofPixels.h"
+#include "ofTextureBudget.h"
 
 class PlayerTextures {
  public:
   static constexpr int kMaxTextures = 7;
   static constexpr long kMaxFileBytes = 64L * 1024 * 1024;
-  static constexpr int kMaxSide = 8192;
 
   // Reads the pictures of texture specs (checked by the command line). False when one cannot
   // be used: `error` says why, naming the file, or is empty when the image reader said it.
@@ -85,6 +85,7 @@ class PlayerTextures {
               GLint largest);
 
   std::vector<Texture> textures;     // on units 1, 2, ...
+  ofTextureBudget budget;            // what the pictures read so far take
   std::vector<GLint> emptySamplers;  // on unit 0, with no texture
   bool uploaded = false;
 };

@@ -42,7 +42,9 @@ bool checkValues(UniformFeed& feed, GLuint program, const UserShader& userShader
 
 int ShaderCheck::run(const PassPlan& plan, PlayerTextures& textures, UniformFeed* feed,
                      bool onlyGLES2) {
-  const std::string& name = plan.name;
+  // The file's name as the terminal may show it.
+  std::string name = plan.name;
+  ofEscapeControlBytes(name);
   ofNativeLayerRequest request;
   request.width = 16;
   request.height = 16;

@@ -1,7 +1,7 @@
 // The command line of ledglow, parsed in-process: good command lines with the fields they give
 // (the log level's default for the LED display, the player and --check among them), and
-// mistakes, each status 2 with one line and the hint to --help on the error stream and nothing
-// on the other; LEDGLOW_LOG checked, and the option over it.
+// mistakes, each status 2 with one line (values from outside escaped) and the hint to --help on
+// the error stream and nothing on the other; LEDGLOW_LOG checked, and the option over it.
 #include "LedglowOptions.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +186,19 @@ TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
        "ledglow: --media is for a Shadertoy export (a .json file)"},
       {{"--buffer", "A=a.glsl"}, "ledglow: --buffer needs a fragment shader"},
       {{"--log-level", "loud"}, "ledglow: --log-level: loud not in {verbose,notice,warning,error}"},
+      {{"--bogus\x1b]0;x\x07"},
+       "ledglow: The following argument was not expected: --bogus\\x1b]0;x\\x07"},
+      {{"--snapshot", ""}, "ledglow: --snapshot: is empty: it names the PNG file to write"},
+      {{"--snapshot", "/tmp"}, "ledglow: --snapshot: /tmp is a folder, not a file"},
+      {{"--snapshot", "pictures/"}, "ledglow: --snapshot: pictures/ is a folder, not a file"},
+      {{"--snapshot", "/no-such-folder/snap.png"},
+       "ledglow: --snapshot: the folder /no-such-folder: No such file or directory"},
+      {{"--snapshot", "/dev/null/snap.png"}, "ledglow: --snapshot: /dev/null is not a folder"},
+      {{"--snapshot", "/tmp/" + std::string(256, 'n') + ".png"},
+       "ledglow: --snapshot: /tmp/" + std::string(256, 'n') +
+           ".png has a component of 260 characters; NAME_MAX allows 255"},
+      {{"--snapshot", "/no\x1b[2J/snap.png"},
+       "ledglow: --snapshot: the folder /no\\x1b[2J: No such file or directory"},
   };
   ScopedEnvironment noLevel("LEDGLOW_LOG", nullptr);
   for (const Case& c : cases) {
@@ -214,6 +227,11 @@ TEST(LedglowOptionsTest, TheLogLevelComesFromTheOptionThenTheEnvironment) {
        2,
        "ledglow: LEDGLOW_LOG=loud is not a log level (verbose, notice, warning, error)"},
       {"loud", {"--log-level", "error"}, -1, "error"},  // not read when the option is given
+      {"\x1b]0;x\x07",
+       {},
+       2,
+       "ledglow: LEDGLOW_LOG=\\x1b]0;x\\x07 is not a log level (verbose, notice, warning, "
+       "error)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.environment) + " " + joined(c.args));
@@ -238,6 +256,10 @@ TEST(LedglowOptionsTest, HelpAndVersionPrintToTheOutputAndGiveZero) {
   for (const char* option : {"--frag", "--check", "--texture", "--uniforms", "--mode", "--rotate",
                              "--log-level", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  // The pictures' limits, as they are checked.
+  for (const char* figure : {"up to 7", "8192 pixels a side", "67108864 pixels", "256 MB"}) {
+    EXPECT_NE(help.out.find(figure), std::string::npos) << figure << "\n" << help.out;
   }
   const Parsed version = parse({"--version", "show.frag"});
   EXPECT_EQ(version.status, 0);

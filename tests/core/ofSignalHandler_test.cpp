@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,10 +41,11 @@ std::string signalLine(int sig) {
 }
 
 // Echo off from setup() to exit(), with the restore registered for what never reaches exit().
+// With `exitHangs`, exit() never gets to put it back.
 class TerminalApp : public ofBaseApp {
  public:
-  explicit TerminalApp(std::function<void(int frame)> frameWork)
-      : frameWork(std::move(frameWork)) {}
+  TerminalApp(std::function<void(int frame)> frameWork, bool exitHangs)
+      : frameWork(std::move(frameWork)), exitHangs(exitHangs) {}
 
   void setup() override {
     tcgetattr(STDIN_FILENO, &saved);
@@ -57,6 +59,10 @@ class TerminalApp : public ofBaseApp {
   }
   void update() override { frameWork(++frame); }
   void exit() override {
+    if (exitHangs) {
+      std::cout << "exit hangs" << std::endl;
+      for (;;) pause();
+    }
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     echoBack.reset();
     std::cout << "app exit" << std::endl;
@@ -64,6 +70,7 @@ class TerminalApp : public ofBaseApp {
 
  private:
   std::function<void(int)> frameWork;
+  bool exitHangs;
   int frame = 0;
   termios saved = {};
   ofEmergencyRestore echoBack;
@@ -72,7 +79,7 @@ class TerminalApp : public ofBaseApp {
 // A child's body: the terminal as standard input, no core files, and the handlers installed
 // before the window is set up, as main does. SIGPIPE as a program started from a shell has it:
 // test runners may block or ignore it, and the program leaves both as they are.
-void runTerminalApp(int terminal, std::function<void(int)> frameWork) {
+void runTerminalApp(int terminal, std::function<void(int)> frameWork, bool exitHangs = false) {
   dup2(terminal, STDIN_FILENO);
   const rlimit noCoreFile = {0, 0};
   setrlimit(RLIMIT_CORE, &noCoreFile);
@@ -84,7 +91,7 @@ void runTerminalApp(int terminal, std::function<void(int)> frameWork) {
   ofSetLogLevel(OF_LOG_VERBOSE);
   ofInstallSignalHandlers();
   ofSetupOpenGL(std::make_shared<TestWindow>(64, 64, -1), 64, 64, OF_WINDOW);
-  ofRunApp(new TerminalApp(std::move(frameWork)));
+  ofRunApp(new TerminalApp(std::move(frameWork), exitHangs));
 }
 
 // Frames at a calm pace, every 25th reported.
@@ -212,7 +219,6 @@ TEST(SignalHandler, FatalSignalsAndCrashesRestoreTheTerminalAndEndAsTheSignalWou
   const Case cases[] = {
       {"SIGUSR2", SIGUSR2, calmFrame, SIGUSR2},
       {"SIGALRM", SIGALRM, calmFrame, SIGALRM},
-      {"SIGPIPE", SIGPIPE, calmFrame, SIGPIPE},
       {"SIGSEGV sent", SIGSEGV, calmFrame, SIGSEGV},
       {"a real-time signal", SIGRTMIN + 3, calmFrame, SIGRTMIN + 3},
       {"a write to read-only memory", 0,
@@ -245,20 +251,24 @@ TEST(SignalHandler, FatalSignalsAndCrashesRestoreTheTerminalAndEndAsTheSignalWou
   }
 }
 
-TEST(SignalHandler, Sigusr1WithoutSnapshotsIsIgnored) {
-  PseudoTerminal terminal;
-  ASSERT_TRUE(terminal.ok());
-  ChildProcess child([&] { runTerminalApp(terminal.fd(), calmFrame); });
-  ASSERT_TRUE(child.waitForOutput("echo off")) << child.output();
-  child.signal(SIGUSR1);
-  const size_t sent = child.output().size();
-  EXPECT_TRUE(child.waitForOutput("frame ", 20, sent)) << "frames stopped\n" << child.output();
-  child.signal(SIGINT);
-  ChildResult result = child.finish();
-  ASSERT_TRUE(result.exited) << result.output;
-  EXPECT_EQ(result.exitStatus, 0);
-  expectInOrder(result, {signalLine(SIGINT), kTerminatedLine, "app exit"});
-  EXPECT_TRUE(terminal.echoOn());
+TEST(SignalHandler, Sigusr1WithoutSnapshotsAndSigpipeAreIgnored) {
+  // SIGPIPE: a reader of the log that went away must not end the display.
+  for (int sig : {SIGUSR1, SIGPIPE}) {
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    ChildProcess child([&] { runTerminalApp(terminal.fd(), calmFrame); });
+    ASSERT_TRUE(child.waitForOutput("echo off")) << child.output();
+    child.signal(sig);
+    const size_t sent = child.output().size();
+    EXPECT_TRUE(child.waitForOutput("frame ", 20, sent)) << strsignal(sig) << ": frames stopped\n"
+                                                         << child.output();
+    child.signal(SIGINT);
+    ChildResult result = child.finish();
+    ASSERT_TRUE(result.exited) << strsignal(sig) << "\n" << result.output;
+    EXPECT_EQ(result.exitStatus, 0);
+    expectInOrder(result, {signalLine(SIGINT), kTerminatedLine, "app exit"});
+    EXPECT_TRUE(terminal.echoOn());
+  }
 }
 
 TEST(SignalHandler, ASignalDuringAnExitThatDoesNotEndEndsItAfterTheGrace) {
@@ -288,4 +298,78 @@ TEST(SignalHandler, ASignalDuringAnExitThatDoesNotEndEndsItAfterTheGrace) {
       result, {signalLine(SIGINT), kTerminatedLine, "app exit", "exit hangs", signalLine(SIGTERM)});
   EXPECT_EQ(countLines(result, kTerminatedLine), 1);
   EXPECT_TRUE(terminal.echoOn());
+}
+
+TEST(SignalHandler, AnExitThatDoesNotEndIsCutShortAfterFiveSecondsWithItsStatus) {
+  // The application's exit() hangs before it puts the terminal back; however the exit began,
+  // it ends five seconds later, restored, with the status it was to give.
+  constexpr double kExitSeconds = 5, kSlackSeconds = 2;
+  struct Case {
+    const char* name;
+    int signal;  // sent once the frames go; 0: the frame work ends the run
+    std::function<void(int)> frameWork;
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, calmFrame, 0},
+      {"exitApp()", 0,
+       [](int frame) {
+         calmFrame(frame);
+         if (frame == 30) exitApp();
+       },
+       0},
+      {"ofExit(3)", 0,
+       [](int frame) {
+         calmFrame(frame);
+         if (frame == 30) ofExit(3);
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    const std::string before = terminal.settings();
+    ChildProcess child([&] { runTerminalApp(terminal.fd(), c.frameWork, true); });
+    ASSERT_TRUE(child.waitForOutput("frame 25")) << c.name << "\n" << child.output();
+    if (c.signal != 0) child.signal(c.signal);
+    ASSERT_TRUE(child.waitForOutput("exit hangs")) << c.name << "\n" << child.output();
+    const Clock::time_point hanging = Clock::now();
+    ChildResult result = child.finish(30);
+    const double seconds = secondsSince(hanging);
+    ASSERT_TRUE(result.exited) << c.name << "\n" << result.output;
+    EXPECT_EQ(result.exitStatus, c.status) << c.name;
+    EXPECT_LE(seconds, kExitSeconds + kSlackSeconds) << c.name;
+    expectInOrder(result, {"exit hangs",
+                           "[ofAppRunner:warning] the exit did not finish within 5 s: ending the "
+                           "process without the rest of it"});
+    EXPECT_FALSE(result.has("app exit")) << c.name;
+    EXPECT_EQ(terminal.settings(), before) << c.name;
+  }
+}
+
+TEST(SignalHandler, ReleasedTerminationSignalsTakeTheirDefaultActionAgain) {
+  // For a run that will not draw: a signal caught before the release ends the process by it
+  // then, one sent after it at once.
+  struct Case {
+    const char* name;
+    int sig;
+    bool beforeRelease;
+  };
+  for (const Case& c :
+       {Case{"SIGINT caught before", SIGINT, true}, Case{"SIGTERM sent after", SIGTERM, false},
+        Case{"SIGHUP sent after", SIGHUP, false}}) {
+    ChildResult result = runInChild([&] {
+      ofInstallSignalHandlers();
+      if (c.beforeRelease) {
+        raise(c.sig);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the watcher records it
+      }
+      ofReleaseTerminationSignals();
+      if (!c.beforeRelease) raise(c.sig);
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      std::cout << "still running" << std::endl;
+    });
+    EXPECT_FALSE(result.exited) << c.name << "\n" << result.output;
+    EXPECT_EQ(result.termSignal, c.sig) << c.name;
+  }
 }

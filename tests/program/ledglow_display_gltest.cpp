@@ -119,6 +119,41 @@ TEST(LedglowDisplay, ThePlayersSizeLineSaysTheSizeMadeTheLedDisplaysTheSizeAsked
   }
 }
 
+TEST(LedglowDisplay, TheOffscreenDisplayIsBoundedByMemoryAndByWhatGlRenders) {
+  // A display of 16384 x 16384 took two minutes and 2.3 GB to draw one frame: beyond an 8K
+  // screen's pixels it is refused, and the usual one used. One GL cannot render is an error.
+  TempFolder folder("ledglow_standin_bounds");
+  struct Case {
+    const char* display;
+    int status;
+    std::string line;  // a piece of it
+  };
+  const Case cases[] = {
+      {"16384x16384", 0,
+       "[ofVideoCoreStandIn:warning] LEDGLOW_STANDIN_DISPLAY=\"16384x16384\" is not "
+       "WIDTHxHEIGHT with sides of 1 to 32767 and at most 33554432 pixels: the stand-in display "
+       "is 1920x1080"},
+      // Mesa's software rasteriser renders 16384 a side.
+      {"20000x1000", 2,
+       "[ofAppEGLWindow:error] display layer offscreen (LEDGLOW_DISPLAY) cannot run: a "
+       "20000x1000 picture is more than GL renders here, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    const std::string snapshot = folder / "picture.png";
+    const ChildResult result =
+        run({"--fullscreen", "--frames", "1", "--snapshot", snapshot},
+            offscreenEnvironment({std::string("LEDGLOW_STANDIN_DISPLAY=") + c.display}));
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.exitStatus, c.status) << result.output;
+    EXPECT_GE(lineContaining(result, c.line), 0) << result.output;
+    if (c.status != 0) continue;
+    const Picture picture = loadPng(snapshot);
+    EXPECT_EQ(picture.width, 1920);
+    EXPECT_EQ(picture.height, 1080);
+  }
+}
+
 TEST(LedglowDisplay, RotateTurnsThePictureClockwiseAndTheShaderSeesTheTurnedSize) {
   TempFolder folder("ledglow_rotate");
   // Where the upright picture's corners go: its top-left (green), top-right (yellow), bottom-left

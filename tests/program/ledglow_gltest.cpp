@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +162,7 @@ TEST(Ledglow, FindsItsDataFromAnotherWorkingDirectory) {
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(lineContaining(result, "Could not load shader"), -1) << result.output;
+  EXPECT_EQ(lineContaining(result, "no data folder"), -1) << result.output;
   expectInOrder(result, kStartupMarkers);
 }
 
@@ -207,6 +209,19 @@ TEST(Ledglow, WithoutShaderFilesTheRectangleIsDrawnPlain) {
   ASSERT_FALSE(picture.empty());
   // The rectangle in the current colour, white, covers the window.
   EXPECT_GT(picture.count(255, 255, 255), 1280 * 720 * 9 / 10);
+}
+
+TEST(Ledglow, WithoutADataFolderTheFoldersLookedInAreNamedOnce) {
+  TempFolder folder("ledglow_nodata");
+  std::filesystem::create_directory(folder / "bin");
+  std::filesystem::copy_file(ledglowBinary(), folder / "bin/ledglow");
+  ChildResult result = runHeadless(folder / "bin/ledglow", folder / "snap.png", SIGTERM);
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  const std::string line = "[ofUtils:error] no data folder: neither " + (folder / "bin/data/") +
+                           " nor " + (folder / "share/ledglow/") + " is a folder";
+  EXPECT_EQ(countLines(result, line), 1) << result.output;
+  EXPECT_LT(lineContaining(result, line), lineContaining(result, "Could not load shader"));
 }
 
 TEST(Ledglow, X11WindowShowsTheAnimatedDisplay) {

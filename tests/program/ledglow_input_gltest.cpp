@@ -1,13 +1,8 @@
-// The shipped binary reading fake input devices: a temporary folder of FIFOs named like the
-// kernel's by-path links is bound over /dev/input in a private mount namespace (unshare -m),
-// with a pseudo-terminal as its standard input, as a console would be.
-#include <fcntl.h>
+// The shipped binary reading fake input devices on a fake console (FakeConsole).
 #include <gtest/gtest.h>
 #include <linux/input.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,74 +10,20 @@
 #include <memory>
 #include <thread>
 
+#include "FakeConsole.h"
 #include "Picture.h"
-#include "PseudoTerminal.h"
 #include "ShippedProgram.h"
-#include "TempFolder.h"
-
-namespace {
-
-bool haveMountNamespaces() {
-  return getuid() == 0 && system("unshare -m true >/dev/null 2>&1") == 0;
-}
-
-void writeEvent(int fd, int type, int code, int value) {
-  input_event event = {};
-  event.type = static_cast<__u16>(type);
-  event.code = static_cast<__u16>(code);
-  event.value = value;
-  ASSERT_EQ(write(fd, &event, sizeof(event)), static_cast<ssize_t>(sizeof(event)));
-}
-
-struct FakeDevices {
-  FakeDevices() {
-    mkdir((folder / "by-path").c_str(), 0755);
-    keyboardPath = folder / "by-path/platform-fake-event-kbd";
-    mousePath = folder / "by-path/platform-fake-event-mouse";
-    mkfifo(keyboardPath.c_str(), 0644);
-    mkfifo(mousePath.c_str(), 0644);
-  }
-  ~FakeDevices() {
-    if (keyboard >= 0) close(keyboard);
-    if (mouse >= 0) close(mouse);
-  }
-  // The program opened the devices before logging their descriptors: the FIFOs have a reader.
-  void openWriters() {
-    keyboard = open(keyboardPath.c_str(), O_WRONLY | O_NONBLOCK);
-    mouse = open(mousePath.c_str(), O_WRONLY | O_NONBLOCK);
-  }
-  TempFolder folder{"ledglow_input"};  // the FIFOs and the snapshot
-  std::string keyboardPath, mousePath;
-  int keyboard = -1, mouse = -1;
-};
-
-// The program on the fake devices, the terminal as its standard input, no core files.
-std::unique_ptr<ChildProcess> startOnTheConsole(const FakeDevices& devices,
-                                                const PseudoTerminal& terminal,
-                                                const std::vector<std::string>& environment,
-                                                const std::vector<std::string>& args = {}) {
-  std::string script =
-      "ulimit -c 0 && mount -t tmpfs none /dev && mkdir /dev/input && mount --bind '" +
-      devices.folder.path() + "' /dev/input && exec '" + ledglowBinary() + "'";
-  for (const std::string& arg : args) script += " '" + arg + "'";
-  return std::make_unique<ChildProcess>("/usr/bin/unshare",
-                                        std::vector<std::string>{"-m", "sh", "-c", script},
-                                        environment, "", terminal.fd());
-}
-
-}  // namespace
 
 TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) {
-  if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
-  FakeDevices devices;
+  if (!FakeConsole::available()) GTEST_SKIP() << "needs root and unshare -m";
+  FakeConsole devices;
   const std::string snapshot = devices.folder / "snap.png";
-
-  PseudoTerminal terminal;
+  const PseudoTerminal& terminal = devices.terminal;
   ASSERT_TRUE(terminal.ok());
   ASSERT_TRUE(terminal.echoOn());
 
   std::unique_ptr<ChildProcess> started =
-      startOnTheConsole(devices, terminal, offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}));
+      devices.start(offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}));
   ChildProcess& child = *started;
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
   devices.openWriters();
@@ -93,9 +34,9 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
   EXPECT_TRUE(terminal.waitForEchoOff()) << "typed keys would show on the console";
 
   // 50 and 25 device units, scaled by 2: the pointer goes to (100, 50).
-  writeEvent(devices.mouse, EV_REL, REL_X, 50);
-  writeEvent(devices.mouse, EV_REL, REL_Y, 25);
-  writeEvent(devices.mouse, EV_SYN, SYN_REPORT, 0);
+  ASSERT_TRUE(devices.writeEvent(devices.mouse, EV_REL, REL_X, 50));
+  ASSERT_TRUE(devices.writeEvent(devices.mouse, EV_REL, REL_Y, 25));
+  ASSERT_TRUE(devices.writeEvent(devices.mouse, EV_SYN, SYN_REPORT, 0));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // one input poll
   ASSERT_TRUE(waitForAFrame(child) && waitForAFrame(child));
   const Picture picture = loadPng(snapshot);
@@ -104,8 +45,8 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
   EXPECT_EQ(picture.at(100, 50), (std::array<uint8_t, 4>{0, 0, 0, 255}));
   EXPECT_EQ(picture.at(101, 53), (std::array<uint8_t, 4>{255, 255, 255, 255}));
 
-  writeEvent(devices.keyboard, EV_KEY, KEY_ESC, 1);
-  writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0);
+  ASSERT_TRUE(devices.writeEvent(devices.keyboard, EV_KEY, KEY_ESC, 1));
+  ASSERT_TRUE(devices.writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0));
   ChildResult result = child.finish(60);
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0);
@@ -115,21 +56,19 @@ TEST(LedglowInput, MouseMovesTheCursorAndEscEndsTheProgramRestoringTheTerminal) 
 
 // A kiosk: Esc at its keyboard leaves it running; a signal still ends it in order.
 TEST(LedglowInput, WithExitKeyNoneEscLeavesItRunningAndASignalStillEndsIt) {
-  if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
-  FakeDevices devices;
-  PseudoTerminal terminal;
-  ASSERT_TRUE(terminal.ok());
-  std::unique_ptr<ChildProcess> started =
-      startOnTheConsole(devices, terminal,
-                        offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + (devices.folder / "snap.png")}),
-                        {"--exit-key", "none"});
+  if (!FakeConsole::available()) GTEST_SKIP() << "needs root and unshare -m";
+  FakeConsole devices;
+  ASSERT_TRUE(devices.terminal.ok());
+  std::unique_ptr<ChildProcess> started = devices.start(
+      offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + (devices.folder / "snap.png")}),
+      {"--exit-key", "none"});
   ChildProcess& child = *started;
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
   devices.openWriters();
   ASSERT_GE(devices.keyboard, 0);
   ASSERT_TRUE(child.waitForOutput(kLedglowReady, 60)) << child.output();
-  for (int press : {1, 0}) writeEvent(devices.keyboard, EV_KEY, KEY_ESC, press);
-  writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0);
+  for (int press : {1, 0}) ASSERT_TRUE(devices.writeEvent(devices.keyboard, EV_KEY, KEY_ESC, press));
+  ASSERT_TRUE(devices.writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0));
   // Frames after the key: the input worker read it (every 20 ms) and the loop went on.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(waitForAFrame(child) && waitForAFrame(child)) << child.output();
@@ -142,8 +81,8 @@ TEST(LedglowInput, WithExitKeyNoneEscLeavesItRunningAndASignalStillEndsIt) {
 }
 
 TEST(LedglowInput, ShadertoysKeyboardTextureShowsAKeyHeldAndToggled) {
-  if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
-  FakeDevices devices;
+  if (!FakeConsole::available()) GTEST_SKIP() << "needs root and unshare -m";
+  FakeConsole devices;
   const std::string snapshot = devices.folder / "snap.png";
   // The A key (65) as Shadertoy's shaders read it: held in red, toggled in blue, and in green
   // the frame its press arrived, which the frames the snapshots wait for have passed.
@@ -153,11 +92,10 @@ TEST(LedglowInput, ShadertoysKeyboardTextureShowsAKeyHeldAndToggled) {
                        "           texelFetch(iChannel0, ivec2(65, 1), 0).x,\n"
                        "           texelFetch(iChannel0, ivec2(65, 2), 0).x, 1.0);\n"
                        "}\n");
-  PseudoTerminal terminal;
-  ASSERT_TRUE(terminal.ok());
+  ASSERT_TRUE(devices.terminal.ok());
   std::unique_ptr<ChildProcess> started =
-      startOnTheConsole(devices, terminal, offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}),
-                        {devices.folder / "keys.glsl", "--channel", "image:0=keyboard"});
+      devices.start(offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + snapshot}),
+                    {devices.folder / "keys.glsl", "--channel", "image:0=keyboard"});
   ChildProcess& child = *started;
   ASSERT_TRUE(child.waitForOutput("setupKeyboard() : keyboard device name", 60)) << child.output();
   devices.openWriters();
@@ -172,28 +110,27 @@ TEST(LedglowInput, ShadertoysKeyboardTextureShowsAKeyHeldAndToggled) {
   for (const Step& step :
        {Step{1, {255, 0, 255}}, Step{0, {0, 0, 255}}, Step{1, {255, 0, 0}}, Step{0, {0, 0, 0}}}) {
     SCOPED_TRACE(step.value);
-    writeEvent(devices.keyboard, EV_KEY, KEY_A, step.value);
-    writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0);
+    ASSERT_TRUE(devices.writeEvent(devices.keyboard, EV_KEY, KEY_A, step.value));
+    ASSERT_TRUE(devices.writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // one input poll
     ASSERT_TRUE(waitForAFrame(child) && waitForAFrame(child)) << child.output();
     expectPixelNear(loadPng(snapshot), 640, 360, step.rgb);
   }
-  writeEvent(devices.keyboard, EV_KEY, KEY_ESC, 1);
-  writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0);
+  ASSERT_TRUE(devices.writeEvent(devices.keyboard, EV_KEY, KEY_ESC, 1));
+  ASSERT_TRUE(devices.writeEvent(devices.keyboard, EV_SYN, SYN_REPORT, 0));
   const ChildResult result = child.finish(60);
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
 }
 
 TEST(LedglowInput, SignalsThatKillLeaveTheConsoleAsItWasAndTheStatusTrue) {
-  if (!haveMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m";
+  if (!FakeConsole::available()) GTEST_SKIP() << "needs root and unshare -m";
   for (int sig : {SIGUSR2, SIGALRM, SIGSEGV}) {
-    FakeDevices devices;
-    PseudoTerminal terminal;
+    FakeConsole devices;
+    const PseudoTerminal& terminal = devices.terminal;
     ASSERT_TRUE(terminal.ok());
     const std::string before = terminal.settings();
-    std::unique_ptr<ChildProcess> child =
-        startOnTheConsole(devices, terminal, offscreenEnvironment());
+    std::unique_ptr<ChildProcess> child = devices.start(offscreenEnvironment());
     ASSERT_TRUE(child->waitForOutput("setupKeyboard() : keyboard device name", 60))
         << child->output();
     devices.openWriters();

@@ -91,6 +91,11 @@ TEST(LedglowPlayer, CommandLineMistakesAndBadFilesAreOneLineAndStatus2) {
       {{"--vert", "good.frag"}, 2, "ledglow: --vert needs a fragment shader too", true},
       {{"good.frag", "--frag", "good.frag"}, 2, "ledglow: shader excludes --frag", true},
       {{"missing.frag"}, 2, "ledglow: missing.frag: No such file or directory", false},
+      // A name that would retitle the terminal is shown with its control bytes escaped.
+      {{"gone\x1b]0;x\x07.frag"},
+       2,
+       "ledglow: gone\\x1b]0;x\\x07.frag: No such file or directory",
+       false},
       {{"folder.frag"}, 2, "ledglow: folder.frag: is not a regular file", false},
       {{"binary.frag"}, 2, "ledglow: binary.frag: is not a text file", false},
       {{"empty.frag"}, 2, "ledglow: empty.frag: is empty", false},
@@ -217,6 +222,10 @@ TEST(LedglowPlayer, ABrokenShaderNamesTheFileAndLineCheckAndStrictSayItFailed) {
   ASSERT_TRUE(check.exited) << check.output;
   EXPECT_EQ(check.exitStatus, 0) << check.output;
   EXPECT_TRUE(check.has(good + ": ok")) << check.output;
+  const std::string titled = folder.write("titled\x1b]0;x\x07.frag", kShadertoyGradient);
+  const ChildResult escaped = runToEnd({"--check", titled});
+  EXPECT_EQ(escaped.exitStatus, 0) << escaped.output;
+  EXPECT_TRUE(escaped.has(folder / "titled\\x1b]0;x\\x07.frag: ok")) << escaped.output;
   // Without a file, --check checks the LED display's own shaders.
   const ChildResult leds = runToEnd({"--check"});
   EXPECT_EQ(leds.exitStatus, 0) << leds.output;

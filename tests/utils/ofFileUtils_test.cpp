@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -252,6 +255,63 @@ TEST(ReplaceFile, AFullFileSystemKeepsThePreviousFile) {
   EXPECT_EQ(result.lines(),
             (std::vector<std::string>{"replaced 0", "writing failed: No space left on device",
                                       "the previous good file", "entry picture.png"}));
+}
+
+TEST(ReplaceFile, AWriterKilledMidWriteLeavesNoFileBesideTheTarget) {
+  TempFolder folder("ledglow_replacefile_killed");
+  const std::string target = folder / "snap.png";
+  const std::string data(8 * 1024 * 1024, 'x');
+  for (int run = 0; run < 5; run++) {
+    ChildProcess writer([&] {
+      std::string problem;
+      for (;;) ofReplaceFile(target, data.data(), data.size(), problem);
+    });
+    usleep(20000 + run * 15000);  // somewhere in a write: writing is nearly all it does
+    writer.signal(SIGKILL);
+    EXPECT_EQ(writer.finish().termSignal, SIGKILL);
+  }
+  // The next writer (the program's next start) finds whatever the killed ones left.
+  std::string problem;
+  ASSERT_TRUE(ofReplaceFile(target, "whole", 5, problem)) << problem;
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"snap.png"});
+  EXPECT_EQ(readBytes(target), "whole");
+}
+
+TEST(ReplaceFile, HiddenTemporariesOfWritersThatAreGoneAreRemoved) {
+  // Where a file system has no unnamed files, a writer killed mid-write leaves ".NAME.PID-N".
+  const pid_t goneWriter = fork();
+  if (goneWriter == 0) _exit(0);
+  ASSERT_GT(goneWriter, 0);
+  waitpid(goneWriter, nullptr, 0);
+  const std::string gone = std::to_string(goneWriter);
+  const std::string running = std::to_string(getpid());
+  const std::string longName(250, 'n');
+  const std::string cutShort = "." + longName.substr(0, NAME_MAX - 4 - gone.size()) + "." + gone +
+                               "-0";  // the name cut short to stay within NAME_MAX
+  struct Case {
+    std::string target;
+    std::string entry;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"snap.png", ".snap.png." + gone + "-0", true},
+      {"snap.png", ".snap.png." + gone + "-17", true},
+      {longName, cutShort, true},
+      {"snap.png", ".snap.png." + running + "-3", false},  // a writer still at work
+      {"snap.png", ".other.png." + gone + "-0", false},    // another file's
+      {"snap.png", ".snap.png." + gone, false},
+      {"snap.png", ".snap.png.x-0", false},
+      {"snap.png", "snap.png." + gone + "-0", false},  // not hidden
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TempFolder folder("ledglow_replacefile_stale");
+    folder.write(c.entry, "left behind");
+    std::string problem;
+    ASSERT_TRUE(ofReplaceFile(folder / c.target, "whole", 5, problem)) << problem;
+    EXPECT_EQ(fs::exists(folder / c.entry), !c.removed);
+    EXPECT_EQ(readBytes(folder / c.target), "whole");
+  }
 }
 
 TEST(FilePath, FitsSystemLimits) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "TempFolder.h"
 #include "ofUtils.h"
 
 namespace {
@@ -135,6 +136,36 @@ TEST_F(LogTest, ConsoleLayoutOnTheRightStream) {
     ConsoleOutput output = captureConsole(c.log);
     EXPECT_EQ(c.onStderr ? output.err : output.out, c.expected) << "case " << i;
     EXPECT_EQ(c.onStderr ? output.out : output.err, "") << "case " << i;
+  }
+}
+
+TEST_F(LogTest, ControlBytesFromOutsideAreEscapedOnEveryChannel) {
+  struct Case {
+    std::string message;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain words", "plain words"},
+      {"LEDGLOW_LOG=\x1b]0;x\x07", "LEDGLOW_LOG=\\x1b]0;x\\x07"},
+      {"over\rwritten\x7f", "over\\x0dwritten\\x7f"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"csi \xc2\x9b"
+       "2J",
+       "csi \\xc2\\x9b2J"},                              // C1 as UTF-8
+      {"caf\xc3\xa9 \xc2\xa0", "caf\xc3\xa9 \xc2\xa0"},  // letters and a no-break space stay
+      {"tab\tand\nnewline", "tab\tand\nnewline"},
+  };
+  TempFolder folder("ofLog_escape");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    ofLogToConsole();
+    const ConsoleOutput output = captureConsole([&] { ofLogNotice("m") << c.message; });
+    EXPECT_EQ(output.out, "[m:notice] " + c.written + "\n");
+    ofLogToFile(folder / "log.txt", false);
+    ofLogNotice("m") << c.message;
+    ofLogToConsole();
+    EXPECT_NE(readFile(folder / "log.txt").find("m: notice: " + c.written + "\n"),
+              std::string::npos);
   }
 }
 

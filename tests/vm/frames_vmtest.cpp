@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Guest.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
 
@@ -22,8 +23,8 @@ TEST(LedglowOnKmsFrames, FramesWaitForTheirFlipsAndWithTheMissedBlanksAddUpToThe
       {shader, "--mode", "640x480", "--frames", "300", "--fps", "--log-level", "notice"},
       {"DISPLAY", "LEDGLOW_DISPLAY=kms"});
   // 300 frames at 60 Hz take 5 s; the bound allows for a few frames a second under emulation.
-  const ChildResult result = child.finish(240);
-  ASSERT_TRUE(result.exited) << "300 frames did not end within 240 s:\n" << result.output;
+  const ChildResult result = endStep(child, "300 frames and their rate lines", 240);
+  ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
 
   int reports = 0;

@@ -20,6 +20,7 @@
 #include "TempFolder.h"
 #include "UniformValues.h"
 #include "UserProgram.h"
+#include "ofTextureBudget.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(PlayerTexturesTest, FilesThatCannotBePicturesAreRefusedWithOneLine) {
   TempFolder folder("ledglow_textures_read");
   folder.write("empty.png", "");
   folder.write("notes.txt", "these are words\n");
-  folder.write("wide.png", blankPng(PlayerTextures::kMaxSide + 1, 1));
+  folder.write("wide.png", blankPng(ofTextureBudget::kMaxSide + 1, 1));
   mkdir((folder / "folder.png").c_str(), 0755);
   {
     const int large = open((folder / "large.png").c_str(), O_CREAT | O_WRONLY, 0644);
@@ -65,7 +66,8 @@ TEST(PlayerTexturesTest, FilesThatCannotBePicturesAreRefusedWithOneLine) {
   }
   struct Case {
     std::string file;
-    std::string error;  // "": the image reader says why, in a line that names the file
+    std::string error;            // "": the image reader says why, in a line that names the file
+    std::string readerSays = {};  // and this
   };
   const Case cases[] = {
       {folder / "missing.png", ": No such file or directory"},
@@ -73,7 +75,7 @@ TEST(PlayerTexturesTest, FilesThatCannotBePicturesAreRefusedWithOneLine) {
       {folder / "empty.png", ": is empty"},
       {"/dev/zero", ": is not a regular file"},
       {folder / "large.png", ": is larger than 64 MB: not a picture for a texture"},
-      {folder / "wide.png", ": is 8193x1 pixels, more than 8192 a side"},
+      {folder / "wide.png", "", ": 8193 x 1 pixels, more than 8192 a side"},
       {folder / "notes.txt", ""},
   };
   for (const Case& c : cases) {
@@ -86,6 +88,7 @@ TEST(PlayerTexturesTest, FilesThatCannotBePicturesAreRefusedWithOneLine) {
       EXPECT_EQ(error, "");
       ASSERT_EQ(log.lines().size(), 1u) << log.text();
       EXPECT_NE(log.lines().front().find(c.file), std::string::npos) << log.text();
+      EXPECT_NE(log.lines().front().find(c.readerSays), std::string::npos) << log.text();
     } else {
       EXPECT_EQ(error, c.file + c.error);
     }
