@@ -59,8 +59,17 @@ TEST(DataPath, ResolvesBesideTheExecutableWhateverTheWorkingDirectory) {
     std::cout << (ofToDataPath("") == exeDir + "data/" ? "root" : "other") << std::endl;
   });
   ASSERT_TRUE(result.exited);
-  EXPECT_EQ(result.lines(), (std::vector<std::string>{"beside", "unchanged", "/tmp/x.frag",
-                                                      "c:shader.vert", "root"}));
+  // The test executable has no data folder beside it, and says so once, naming it.
+  std::vector<std::string> lines = result.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("[ofUtils:error] no data folder: neither " +
+                                    ofFilePath::getCurrentExeDir() + "data/ nor ",
+                                0),
+            0u)
+      << lines.front();
+  lines.erase(lines.begin());
+  EXPECT_EQ(lines, (std::vector<std::string>{"beside", "unchanged", "/tmp/x.frag", "c:shader.vert",
+                                             "root"}));
 }
 
 TEST(DataPath, RelativeRootAndDisabling) {

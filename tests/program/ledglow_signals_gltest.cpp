@@ -86,6 +86,16 @@ std::vector<std::unique_ptr<ChildProcess>> startAndSignalDuringSetUp(int count, 
   return children;
 }
 
+// In a child made for it: the LED display on the off-screen layer, snapshots to `snapshot`, in
+// place of the child.
+[[noreturn]] void execLedDisplayOffscreen(const std::string& binary, const std::string& snapshot) {
+  unsetenv("DISPLAY");
+  setenv("LEDGLOW_DISPLAY", "offscreen", 1);
+  setenv("LEDGLOW_SNAPSHOT", snapshot.c_str(), 1);
+  execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
 }  // namespace
 
 TEST(LedglowSignals, SigintAtAnyMomentOfTheSetUpEndsInOrderWithStatusZero) {
@@ -136,11 +146,7 @@ TEST(LedglowSignals, StandardOutputThatNobodyReadsCostsLinesButNeverFramesOrTheE
     if (pipe(unread) != 0) _exit(127);
     fcntl(unread[1], F_SETPIPE_SZ, 4096);
     dup2(unread[1], STDOUT_FILENO);
-    unsetenv("DISPLAY");
-    setenv("LEDGLOW_DISPLAY", "offscreen", 1);
-    setenv("LEDGLOW_SNAPSHOT", snapshot.c_str(), 1);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    execLedDisplayOffscreen(binary, snapshot);
   });
   ASSERT_TRUE(waitForHandlers(child));
   // Frames are counted by snapshots: one is written after the frame that follows a SIGUSR1.
@@ -199,11 +205,7 @@ TEST(LedglowSignals, ClosedStandardDescriptorsAreOpenedOnDevNullAndTheProgramRun
     const std::string binary = ledglowBinary();
     ChildProcess child([&] {
       close(c.closed);
-      unsetenv("DISPLAY");
-      setenv("LEDGLOW_DISPLAY", "offscreen", 1);
-      setenv("LEDGLOW_SNAPSHOT", snapshot.c_str(), 1);
-      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+      execLedDisplayOffscreen(binary, snapshot);
     });
     ASSERT_TRUE(waitForHandlers(child)) << child.output();
     EXPECT_EQ(descriptorTarget(child.pid(), c.closed), "/dev/null");
@@ -250,11 +252,7 @@ TEST(LedglowSignals, SigpipeNeverEndsTheDisplayAsTheReadmeSays) {
         dup2(gone[1], STDOUT_FILENO);
       }
       signal(SIGPIPE, SIG_DFL);  // as a shell starts it
-      unsetenv("DISPLAY");
-      setenv("LEDGLOW_DISPLAY", "offscreen", 1);
-      setenv("LEDGLOW_SNAPSHOT", snapshot.c_str(), 1);
-      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+      execLedDisplayOffscreen(binary, snapshot);
     });
     ASSERT_TRUE(waitForHandlers(child)) << child.output();
     if (way == kSent) child.signal(SIGPIPE);
