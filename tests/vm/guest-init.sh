@@ -121,6 +121,8 @@ mount_system_view() {
 #   boots what systemd, the console and the display need. tty1's login prompt stays, as on a
 #   device. So are a login prompt on the serial console (it is the tests' output), first-boot
 #   questions and the mounts of the host's fstab.
+# - /tmp is kept as the host has it: Debian's tmpfiles empty it at boot, and a build tree (a
+#   clone that CI made there) would vanish under the writable layer.
 # - udev announces the devices a display uses only: a full trigger has udev load every module
 #   that matches the emulated PC, which costs seconds under TCG.
 # - The guest script runs as a service once multi-user.target is reached.
@@ -135,6 +137,8 @@ prepare_system() {
               systemd-remount-fs.service tmp.mount; do
     ln -sf /dev/null "$units/$name"
   done
+  mkdir -p /newroot/etc/tmpfiles.d
+  ln -sf /dev/null /newroot/etc/tmpfiles.d/tmp.conf
   mkdir -p "$units/systemd-udev-trigger.service.d" "$units/multi-user.target.wants"
   cat >"$units/systemd-udev-trigger.service.d/ledglow-vm.conf" <<'UNIT'
 [Service]
