@@ -270,7 +270,9 @@ TEST(LedglowPlayer, FpsReportsTheRateEveryTwoSecondsAndTheLedDisplayTakesTheOpti
       << line;
   EXPECT_GT(frames, 0);
   EXPECT_GE(seconds, 2.0f);
-  EXPECT_NEAR(rate, frames / seconds, 0.1f);
+  // The line rounds the rate to a tenth and the time to a hundredth of a second: at 60 fps over
+  // 2 s the time's rounding alone moves frames / seconds by 0.15.
+  EXPECT_NEAR(rate, frames / seconds, 0.05f + 0.005f * frames / (seconds * seconds) + 0.01f);
   EXPECT_LT(lineContaining(result, "[verbose]"), 0) << "--log-level notice";
   expectLedPicture(loadPng(snapshot));
 
