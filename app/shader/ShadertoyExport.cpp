@@ -348,8 +348,9 @@ bool ShadertoyExport::parse(const std::string& name, const std::string& text,
   };
   try {
     document = Json::parse(text, bounded);
-  } catch (const Json::parse_error& error) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ...": the part after
+  } catch (const Json::exception& error) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ...", or a number
+    // beyond a double ("[json.exception.out_of_range.406] number overflow ..."): the part after
     // the library's own tag.
     const std::string what = error.what();
     const size_t tag = what.find("] ");

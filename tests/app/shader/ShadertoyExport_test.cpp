@@ -65,6 +65,7 @@ TEST(ShadertoyExport, WhatCannotBePlayedIsALineNamingTheFileAndThePass) {
        "toy.json: not JSON: parse error at line 1, column 1: syntax error while parsing value - "
        "unexpected end of input; "
        "expected '[', '{', or a literal"},
+      {"[[727245e727245e", "toy.json: not JSON: number overflow parsing '727245e727245'"},
       {"[]", "toy.json: a list of 0 shaders; ledglow plays one"},
       {"\"shader\"", "toy.json: not a shader export: string where the shader's object should be"},
       {"{}", "toy.json: the shader: has no \"renderpass\""},
