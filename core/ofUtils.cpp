@@ -139,13 +139,15 @@ void ofEnableDataPath() { enableDataPath = true; }
 void ofDisableDataPath() { enableDataPath = false; }
 
 std::string ofToDataPath(const std::string& path, bool makeAbsolute) {
+  const bool absolute = !path.empty() && path[0] == '/';
+  // An absolute path needs no data folder: the folder is looked for (and its absence said) only
+  // when a file is looked for in it.
+  if (!enableDataPath || absolute) return path;
   if (!isDataPathSet()) {
     ofSetDataPathRoot(defaultDataPathRoot());
   }
-  if (!enableDataPath) return path;
 
   const std::string& root = dataPathRoot();
-  const bool absolute = !path.empty() && path[0] == '/';
   const bool driveLetter = path.size() > 1 && path[1] == ':';
   const bool alreadyRooted = path.compare(0, root.size(), root) == 0;
   std::string resolved = (absolute || driveLetter || alreadyRooted) ? path : root + path;
