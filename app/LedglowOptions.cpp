@@ -10,8 +10,10 @@
 #include <iterator>
 #include <regex>
 
+#include "CanvasView.h"
 #include "PassPlan.h"
 #include "PlayerTextures.h"
+#include "ShaderClock.h"
 #include "TextureSpec.h"
 #include "ofFileUtils.h"
 #include "ofLog.h"
@@ -195,6 +197,40 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
                  "Turn the picture clockwise on the screen; the shader sees the turned size")
       ->type_name("DEGREES")
       ->check(CLI::IsMember({0, 90, 180, 270}));
+  // A video wall: each display shows its part of one canvas, at one time.
+  std::string canvas, clock, frozenTime;
+  app.add_option("--canvas", canvas,
+                 "Show the part at (X, Y) of a canvas WxH: the shader's size, coordinates and "
+                 "pointer are the canvas's (a video wall)")
+      ->type_name("WxH+X+Y")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            CanvasView view;
+            std::string problem;
+            return CanvasView::parse(text, view, problem) ? std::string() : problem;
+          },
+          "", ""));
+  app.add_option("--clock", clock,
+                 "The shader's time: loop (from the start, the default), or wall: the "
+                 "real-time clock minus EPOCH (seconds since 1970 or 2024-06-01T18:00:00Z; "
+                 "midnight UTC by default) when the frame reaches the screen")
+      ->type_name("loop|wall[:EPOCH]")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            ShaderClock parsed;
+            std::string problem;
+            return ShaderClock::parse(text, parsed, problem) ? std::string() : problem;
+          },
+          "", ""));
+  app.add_option("--time", frozenTime, "Keep the shader's time at T seconds (stills, tests)")
+      ->type_name("T")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            double seconds = 0;
+            std::string problem;
+            return ShaderClock::parseSeconds(text, seconds, problem) ? std::string() : problem;
+          },
+          "", ""));
 
   // One line and the hint; the values in it come from outside, their control bytes escaped.
   auto refuse = [&err](std::string problem) {
@@ -212,6 +248,13 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
     return refuse(e.what());
   }
   if (!positionalShader.empty()) options.fragmentFile = positionalShader;
+  std::string unused;
+  if (!canvas.empty()) CanvasView::parse(canvas, options.canvas, unused);
+  if (!clock.empty()) ShaderClock::parse(clock, options.clock, unused);
+  double seconds = 0;
+  if (!frozenTime.empty() && ShaderClock::parseSeconds(frozenTime, seconds, unused)) {
+    options.clock.freeze(seconds);
+  }
   options.modeGiven =
       !mode.empty() && parseMode(mode, options.width, options.height, options.refreshRate);
   if (!options.vertexFile.empty() && options.fragmentFile.empty()) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "CanvasView.h"
+#include "ShaderClock.h"
+
 struct LedglowOptions {
   std::string fragmentFile;  // the user's shader; empty: the LED display
   std::string vertexFile;    // empty: a vertex shader that passes the rectangle through
@@ -45,8 +48,14 @@ struct LedglowOptions {
   std::string media;
   std::vector<std::string> bufferScales;
   bool onlyGLES2 = false;  // LEDGLOW_GLES=2: no OpenGL ES 3 context for a shader
+  // A video wall: the part of a canvas this display shows (not given: all of its own), the
+  // shader's time (--clock, --time).
+  CanvasView canvas;
+  ShaderClock clock;
 
   bool playsUserShader() const { return !fragmentFile.empty(); }
+  // The canvas and the clock are the player's: the LED display given them is played by it.
+  bool needsThePlayer() const { return playsUserShader() || canvas.given() || !clock.isLoop(); }
 
   // Parses the command line, LEDGLOW_LOG and LEDGLOW_GLES. --help and --version print to `out` and
   // give 0; a mistake prints one line and a hint to `err` and gives 2; -1 means: run.

@@ -99,6 +99,7 @@ bool readUserShader(const LedglowOptions& options, PassPlan& plan, PassPlan::Rec
   recipe.buffers = options.buffers;
   recipe.channels = options.channels;
   recipe.scales = options.bufferScales;
+  recipe.canvas = options.canvas.given();
   std::vector<std::string> problems;
   if (PassPlan::make(recipe, fragment, vertex, buffers, plan, problems)) {
     if (leds) plan.passes.back().shader.linkAfterAFailedCompile();
@@ -119,6 +120,19 @@ ofAppEGLWindow::Settings displaySettings(const LedglowOptions& options) {
   settings.connector = options.connector;
   settings.rotation = options.rotation;
   return settings;
+}
+
+// What this display shows of the canvas. The size it got may be the display's own (--fullscreen,
+// a console without the size asked for), which can reach beyond the canvas.
+void sayCanvas(const CanvasView& canvas, int width, int height) {
+  ofLogNotice("ledglow") << "canvas " << canvas.width << "x" << canvas.height
+                         << ": this display shows " << width << "x" << height << " at (" << canvas.x
+                         << ", " << canvas.y << ")";
+  if (!canvas.holds(width, height)) {
+    ofLogWarning("ledglow") << "the display's " << width << "x" << height << " at (" << canvas.x
+                            << ", " << canvas.y << ") reaches beyond the " << canvas.width << "x"
+                            << canvas.height << " canvas; the shader draws on past its edge";
+  }
 }
 
 // The exit status for the window's choice of display layer, 0 when the program goes on. A display
@@ -196,8 +210,8 @@ int main(int argc, char** argv) {
     }
     return ShaderCheck::run(plan, textures, uniformFeed.get(), options.onlyGLES2);
   }
-  if (options.playsUserShader() && (!readUserShader(options, plan, recipe, files) ||
-                                    !openPlayerInputs(options, plan, textures, uniformFeed))) {
+  if (options.needsThePlayer() && (!readUserShader(options, plan, recipe, files) ||
+                                   !openPlayerInputs(options, plan, textures, uniformFeed))) {
     return 2;
   }
   const ofLogLevel logLevel = logLevelNamed(options.logLevel);
@@ -229,7 +243,7 @@ int main(int argc, char** argv) {
   if (const int layerStatus = statusFor(window->getLayerOutcome())) return layerStatus;
 
   FrameWatch frameWatch(frames, options.fps, options.frames);
-  if (options.playsUserShader()) {
+  if (options.needsThePlayer()) {
     const bool es300 = window->getContextClientVersion() >= 3;
     if (window->getEglContext() != EGL_NO_CONTEXT) {
       ofLogNotice("UserShader") << UserShader::describeContext(es300, options.onlyGLES2);
@@ -248,6 +262,13 @@ int main(int argc, char** argv) {
     if (watch) player->watchFiles(std::move(watch));
     player->useTextures(std::move(textures));
     player->feedUniforms(std::move(uniformFeed));
+    if (options.canvas.given()) {
+      sayCanvas(options.canvas, ofGetWidth(), ofGetHeight());
+      player->placeOnCanvas(options.canvas);
+    }
+    ShaderClock clock = options.clock;
+    clock.follow(frames);
+    player->useClock(clock);
     ofRunApp(player);
   } else {
     auto* leds = new testApp();

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ofLog.h"
@@ -31,6 +33,8 @@ void ofFramesInFlight::begin(EGLDisplay newDisplay) {
   display = newDisplay;
   presented = 0;
   completed = ofFrameCompletion();
+  refreshPeriod = 0;
+  completionInterval = 0;
   if (!hasFenceSync(display)) return;
   createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
   clientWaitSync =
@@ -81,15 +85,44 @@ bool ofFramesInFlight::waitFor(EGLSyncKHR fence) {
 
 void ofFramesInFlight::completedUpTo(int frames) {
   if (frames <= completed.frames) return;
-  completed.frames = frames;
   // A display that says when frames reach the screen has timed them already.
-  if (completed.vblank < 0) completed.seconds = ofGetMonotonicSeconds();
+  if (completed.vblank < 0) {
+    const double now = ofGetMonotonicSeconds();
+    if (completed.seconds >= 0) {
+      completionInterval = (now - completed.seconds) / (frames - completed.frames);
+    }
+    completed.seconds = now;
+  }
+  completed.frames = frames;
 }
 
 void ofFramesInFlight::frameShown(double seconds, int64_t vblank) {
+  // Flips come on refreshes: any two that are refreshes apart measure the period.
+  if (completed.vblank >= 0 && vblank > completed.vblank && seconds > completed.seconds) {
+    refreshPeriod = (seconds - completed.seconds) / static_cast<double>(vblank - completed.vblank);
+  }
   completed.frames = presented;
   completed.seconds = seconds;
   completed.vblank = vblank;
+}
+
+ofFrameOnScreen ofFramesInFlight::expectedOnScreen(double now) const {
+  ofFrameOnScreen expected;
+  expected.seconds = now;
+  if (refreshPeriod > 0) {
+    // The next refresh after the last flip that is still to come: right after a flip, the
+    // one after it; in a loop that fell behind, the first one from now on.
+    const double refreshes = std::max(1.0, std::ceil((now - completed.seconds) / refreshPeriod));
+    expected.seconds = completed.seconds + refreshes * refreshPeriod;
+    expected.basis = ofFrameOnScreen::Basis::Flips;
+    expected.period = refreshPeriod;
+  } else if (completionInterval > 0) {
+    // The loop waits for the frame before this one: this one is done about a frame later.
+    expected.seconds = now + completionInterval;
+    expected.basis = ofFrameOnScreen::Basis::Completions;
+    expected.period = completionInterval;
+  }
+  return expected;
 }
 
 void ofFramesInFlight::release() {

@@ -22,6 +22,20 @@ struct ofFrameCompletion {
   int64_t vblank = -1;
 };
 
+// When the frame about to be drawn is expected on the screen, and what that estimate rests on:
+// for a clock that gives each frame the time it will be seen at rather than the time its
+// drawing began.
+struct ofFrameOnScreen {
+  enum class Basis {
+    Now,          // nothing is known yet (the first frames): the start of drawing
+    Flips,        // the display says when frames reach it: the refresh after the last one
+    Completions,  // it does not: now plus the time between completed frames
+  };
+  double seconds = 0;  // of the monotonic clock (ofGetMonotonicSeconds)
+  Basis basis = Basis::Now;
+  double period = 0;  // Flips: the refresh period; Completions: the last frame time; seconds
+};
+
 class ofFramesInFlight {
  public:
   ofFramesInFlight() = default;
@@ -41,6 +55,8 @@ class ofFramesInFlight {
   void frameShown(double seconds, int64_t vblank);
 
   const ofFrameCompletion& completion() const { return completed; }
+  // For a frame whose drawing starts at `now` (monotonic seconds).
+  ofFrameOnScreen expectedOnScreen(double now) const;
 
   // Destroys the fences; frames presented from now on are not followed.
   void release();
@@ -57,4 +73,6 @@ class ofFramesInFlight {
   int presented = 0;                     // frames presented since begin()
   bool fenceFailureLogged = false;
   ofFrameCompletion completed;
+  double refreshPeriod = 0;       // measured between flips, 0: not known
+  double completionInterval = 0;  // between the last two completions, 0: not known
 };

@@ -149,11 +149,14 @@ void PassChain::makeBuffers(int width, int height) {
 }
 
 void PassChain::draw(const DialectUniforms::Frame& frame) {
-  const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+  // On a canvas the buffers hold the whole of it: the passes read them at its coordinates.
+  const CanvasView canvas = frame.canvasOrWhole();
   GLint screen = 0;
   GLint viewport[4] = {};
   if (!buffers.empty()) {
-    if (width != buffersWidth || height != buffersHeight) makeBuffers(width, height);
+    if (canvas.width != buffersWidth || canvas.height != buffersHeight) {
+      makeBuffers(canvas.width, canvas.height);
+    }
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     glGetIntegerv(GL_VIEWPORT, viewport);
   }
@@ -166,8 +169,9 @@ void PassChain::draw(const DialectUniforms::Frame& frame) {
       buffer.beginDrawing();
       values.width = buffer.width();
       values.height = buffer.height();
-      if (pass.scalesPointer && width > 0 && height > 0) {
-        const double across = values.width / width, up = values.height / height;
+      values.canvas = CanvasView();  // a buffer is drawn whole
+      if (pass.scalesPointer && canvas.width > 0 && canvas.height > 0) {
+        const double across = values.width / canvas.width, up = values.height / canvas.height;
         for (int i = 0; i < 4; i++) values.mouse[i] *= i % 2 == 0 ? across : up;
       }
     } else if (!buffers.empty()) {

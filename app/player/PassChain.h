@@ -5,6 +5,8 @@
 // into the buffer at the buffer's size, then the screen's pass into whatever the frame is drawn
 // into (the screen, or --rotate's turned frame). A pass reads each buffer as it was drawn last:
 // its own as the frame before left it, one drawn earlier in the frame as it is now.
+// On a canvas (--canvas) the buffers are the canvas's size, each drawn whole, so that a pass reads
+// them at the canvas's coordinates as it would on one display showing all of it.
 // The buffers follow the picture: made again, transparent black, when its size changes and
 // whenever new programs take over. A plan of one pass draws exactly as its ShaderPass alone.
 // A frame allocates nothing. Main (GL) thread only.
@@ -83,7 +85,7 @@ class PassChain {
 
   std::vector<Pass> passes;
   std::vector<Buffer> buffers;
-  int buffersWidth = 0, buffersHeight = 0;  // the picture's size they were made for
+  int buffersWidth = 0, buffersHeight = 0;  // the picture's (or canvas's) size they were made for
   bool es300 = false;
   bool formatChosen = false;
   PassBuffer::Format format;

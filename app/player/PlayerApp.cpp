@@ -1,7 +1,5 @@
 #include "PlayerApp.h"
 
-#include <sys/time.h>
-
 #include <cmath>
 #include <ctime>
 
@@ -151,24 +149,28 @@ void PlayerApp::logLivePrograms() const {
   ofLogVerbose("PlayerApp") << "GL programs live: " << ofShader::countLivePrograms();
 }
 
-void PlayerApp::fillFrame(DialectUniforms::Frame& frame) const {
-  frame.time = ofGetElapsedTimef();
-  frame.delta = ofGetLastFrameTime();
+void PlayerApp::fillFrame(DialectUniforms::Frame& frame) {
+  const ShaderClock::Reading& now = clock.tick();
+  frame.time = now.time;
+  frame.delta = now.delta;
   frame.rate = ofGetFrameRate();
   frame.frame = ofGetFrameNum() - frameOrigin;
   frame.width = ofGetWidth();
   frame.height = ofGetHeight();
+  frame.canvas = canvas;
   pointerFor(frame);
-  timeval now = {};
-  gettimeofday(&now, nullptr);
+  // The date of the moment the time stands for.
+  const double wholeSeconds = std::floor(now.moment);
+  const auto seconds = static_cast<time_t>(wholeSeconds);
   std::tm local = {};
-  localtime_r(&now.tv_sec, &local);
+  localtime_r(&seconds, &local);
   // Shadertoy counts months from 0, as JavaScript does; glslViewer from 1.
   const bool fromZero = dialect() == ofShaderDialect::Shadertoy;
   frame.date[0] = local.tm_year + 1900;
   frame.date[1] = local.tm_mon + (fromZero ? 0 : 1);
   frame.date[2] = local.tm_mday;
-  frame.date[3] = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + now.tv_usec * 1e-6;
+  frame.date[3] =
+      local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + (now.moment - wholeSeconds);
 }
 
 void PlayerApp::pointerFor(DialectUniforms::Frame& frame) const {
@@ -177,30 +179,34 @@ void PlayerApp::pointerFor(DialectUniforms::Frame& frame) const {
     frame.mouse[0] = frame.mouse[1] = 0.5;
   }
   if (!followMouse) return;
-  const double height = frame.height;
+  // The pointer is on the picture, y downward from its top left corner; the shader sees it on
+  // the canvas.
+  const CanvasView view = frame.canvasOrWhole();
+  const double width = view.width, height = view.height;
+  const double x = ofGetMouseX() + view.x, y = ofGetMouseY() + view.y;
   switch (dialect()) {
     case ofShaderDialect::Ledglow:  // the LED display's coordinates: y grows downward
-      frame.mouse[0] = ofGetMouseX();
-      frame.mouse[1] = ofGetMouseY();
+      frame.mouse[0] = x;
+      frame.mouse[1] = y;
       break;
     case ofShaderDialect::GlslViewer:
-      frame.mouse[0] = ofGetMouseX();
-      frame.mouse[1] = height - ofGetMouseY();
+      frame.mouse[0] = x;
+      frame.mouse[1] = height - y;
       break;
     case ofShaderDialect::GlslSandbox:  // set above until the pointer moves
-      if (!pointerMoved || frame.width <= 0 || height <= 0) break;
-      frame.mouse[0] = ofGetMouseX() / frame.width;
-      frame.mouse[1] = 1.0 - ofGetMouseY() / height;
+      if (!pointerMoved || width <= 0 || height <= 0) break;
+      frame.mouse[0] = x / width;
+      frame.mouse[1] = 1.0 - y / height;
       break;
     case ofShaderDialect::Shadertoy:
       // (0, 0, 0, 0) until the first click. Then xy: the pointer while a button is held (kept
       // after release); |zw|: where it was clicked; z > 0 while held; w > 0 only on the frame
       // of the click.
       if (clickFrame < 0) break;
-      frame.mouse[0] = heldX;
-      frame.mouse[1] = height - heldY;
-      frame.mouse[2] = held ? clickX : -clickX;
-      frame.mouse[3] = clickFrame == ofGetFrameNum() ? height - clickY : -(height - clickY);
+      frame.mouse[0] = heldX + view.x;
+      frame.mouse[1] = height - (heldY + view.y);
+      frame.mouse[2] = held ? clickX + view.x : -(clickX + view.x);
+      frame.mouse[3] = (clickFrame == ofGetFrameNum() ? 1 : -1) * (height - (clickY + view.y));
       break;
   }
 }

@@ -12,7 +12,9 @@
 // not leaves the last good program drawing under an error band, until a good save; the passes
 // of a multipass shader are built and swapped together, and the frame count (iFrame) starts
 // again from 0 with the buffers cleared. --texture binds pictures to samplers; --uniforms sets
-// values that come from outside while it runs.
+// values that come from outside while it runs; --canvas shows one part of a canvas (a video
+// wall: the shader's size, coordinates and pointer are the canvas's); --clock and --time set the
+// shader's time (ShaderClock).
 #pragma once
 
 #include <memory>
@@ -23,6 +25,7 @@
 #include "PassChain.h"
 #include "PassPlan.h"
 #include "PlayerTextures.h"
+#include "ShaderClock.h"
 #include "ShaderWatch.h"
 #include "UniformFeed.h"
 #include "ofBaseApp.h"
@@ -38,6 +41,9 @@ class PlayerApp : public ofBaseApp {
   // Every picture the passes sample (read for the plan).
   void useTextures(PlayerTextures pictures);
   void feedUniforms(std::unique_ptr<UniformFeed> uniformFeed);
+  // The canvas the picture is part of (the plan was made for one); the shaders' time.
+  void placeOnCanvas(const CanvasView& view) { canvas = view; }
+  void useClock(const ShaderClock& shaderClock) { clock = shaderClock; }
 
   void setup() override;
   void update() override;
@@ -60,7 +66,7 @@ class PlayerApp : public ofBaseApp {
   void takeNewVersion();
   bool buildAndSwap(PassPlan saved, std::string& report);
   void logLivePrograms() const;
-  void fillFrame(DialectUniforms::Frame& frame) const;
+  void fillFrame(DialectUniforms::Frame& frame);
   void pointerFor(DialectUniforms::Frame& frame) const;
 
   PassPlan plan;
@@ -72,6 +78,8 @@ class PlayerApp : public ofBaseApp {
   bool linked = false;
   int frameOrigin = 0;  // the frame the running programs took over in: their frame 0
   PlayerTextures textures;
+  CanvasView canvas;
+  ShaderClock clock;
   std::vector<UniformLine::Value> arrived;  // the feed's values, taken each frame
   ErrorBand band;
   // Shadertoy's pointer: where it was while held, where it was clicked, held now, clicked on

@@ -20,6 +20,14 @@ void ScreenQuad::locate(GLuint program, bool yDown) {
   }
 }
 
+void ScreenQuad::mapTexcoords(const CanvasView::Mapping& units) {
+  for (int corner = 0; corner < 4; corner++) {
+    const double unitX = kCorners[corner][0] * 0.5 + 0.5, unitY = kCorners[corner][1] * 0.5 + 0.5;
+    texcoords[corner * 2] = static_cast<float>(units.originX + units.scaleX * unitX);
+    texcoords[corner * 2 + 1] = static_cast<float>(units.originY + units.scaleY * unitY);
+  }
+}
+
 void ScreenQuad::draw(float width, float height) {
   // The renderer's pixels have y growing downward from the top left corner.
   for (int corner = 0; corner < 4; corner++) {

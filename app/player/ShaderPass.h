@@ -35,4 +35,5 @@ class ShaderPass {
   DialectUniforms uniforms;
   ScreenQuad quad;
   PreviousFrame previous;
+  bool yDown = false;  // its dialect's coordinates grow downward (ledglow's)
 };

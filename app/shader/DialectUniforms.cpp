@@ -40,6 +40,14 @@ void setUniform(GLint location, GLenum type, const double* v) {
   }
 }
 
+// A mapping as a vec4: the origin, then the scale.
+void setMapping(double* values, const CanvasView::Mapping& mapping) {
+  values[0] = mapping.originX;
+  values[1] = mapping.originY;
+  values[2] = mapping.scaleX;
+  values[3] = mapping.scaleY;
+}
+
 }  // namespace
 
 struct DialectUniforms::Entry {
@@ -48,21 +56,38 @@ struct DialectUniforms::Entry {
 };
 
 const DialectUniforms::Entry* DialectUniforms::entriesOf(ofShaderDialect dialect, int& entryCount) {
-  static const Entry ledglow[] = {
-      {"time", Time}, {"resolution", Size2}, {"mouse", Mouse}, {"ledglow_viewHeight", ViewHeight}};
-  static const Entry shadertoy[] = {
-      {"iTime", Time},         {"iTimeDelta", Delta},  {"iFrameRate", FrameRate},
-      {"iFrame", FrameNumber}, {"iResolution", Size3}, {"iMouse", Mouse},
-      {"iDate", Date}};
-  static const Entry glslViewer[] = {{"u_time", Time},         {"u_delta", Delta},
-                                     {"u_frame", FrameNumber}, {"u_resolution", Size2},
-                                     {"u_mouse", Mouse},       {"u_date", Date}};
+  // Each ends with the maps of a source wrapped for a canvas, which such a program has.
+  static const Entry ledglow[] = {{"time", Time},
+                                  {"resolution", Size2},
+                                  {"mouse", Mouse},
+                                  {"ledglow_viewHeight", ViewHeight},
+                                  {"ledglow_canvasMap", CanvasMap},
+                                  {"ledglow_texcoordMap", TexcoordMap}};
+  static const Entry shadertoy[] = {{"iTime", Time},
+                                    {"iTimeDelta", Delta},
+                                    {"iFrameRate", FrameRate},
+                                    {"iFrame", FrameNumber},
+                                    {"iResolution", Size3},
+                                    {"iMouse", Mouse},
+                                    {"iDate", Date},
+                                    {"ledglow_canvasMap", CanvasMap},
+                                    {"ledglow_texcoordMap", TexcoordMap}};
+  static const Entry glslViewer[] = {{"u_time", Time},
+                                     {"u_delta", Delta},
+                                     {"u_frame", FrameNumber},
+                                     {"u_resolution", Size2},
+                                     {"u_mouse", Mouse},
+                                     {"u_date", Date},
+                                     {"ledglow_canvasMap", CanvasMap},
+                                     {"ledglow_texcoordMap", TexcoordMap}};
   static const Entry glslSandbox[] = {{"time", Time},
                                       {"resolution", Size2},
                                       {"mouse", Mouse},
                                       {"surfaceSize", SurfaceSize},
                                       {"ledglow_surfaceSize", SurfaceSize},
-                                      {"backbuffer", PreviousFrame}};
+                                      {"backbuffer", PreviousFrame},
+                                      {"ledglow_canvasMap", CanvasMap},
+                                      {"ledglow_texcoordMap", TexcoordMap}};
   switch (dialect) {
     case ofShaderDialect::Shadertoy:
       entryCount = sizeof(shadertoy) / sizeof(shadertoy[0]);
@@ -106,6 +131,7 @@ void DialectUniforms::locate(GLuint program, ofShaderDialect dialect) {
   const Entry* entries = entriesOf(dialect, entryCount);
   const ProgramUniforms declared(program);
   count = 0;
+  yDown = dialect == ofShaderDialect::Ledglow;
   for (int e = 0; e < entryCount && count < maxUniforms; e++) {
     if (entries[e].value == PreviousFrame) continue;
     if (const ProgramUniforms::Uniform* uniform = declared.find(entries[e].name)) {
@@ -114,7 +140,14 @@ void DialectUniforms::locate(GLuint program, ofShaderDialect dialect) {
   }
 }
 
+CanvasView DialectUniforms::Frame::canvasOrWhole() const {
+  return canvas.given() ? canvas
+                        : CanvasView::whole(static_cast<int>(width), static_cast<int>(height));
+}
+
 void DialectUniforms::feed(const Frame& frame) const {
+  const CanvasView canvas = frame.canvasOrWhole();
+  const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
   for (int u = 0; u < count; u++) {
     const Uniform& uniform = uniforms[u];
     double values[4] = {};
@@ -133,8 +166,8 @@ void DialectUniforms::feed(const Frame& frame) const {
         break;
       case Size2:
       case Size3:
-        values[0] = frame.width;
-        values[1] = frame.height;
+        values[0] = canvas.width;
+        values[1] = canvas.height;
         values[2] = uniform.value == Size3 ? 1.0 : 0.0;  // Shadertoy: the pixel aspect
         break;
       case Mouse:
@@ -146,8 +179,14 @@ void DialectUniforms::feed(const Frame& frame) const {
       case ViewHeight:
         values[0] = frame.height;
         break;
+      case CanvasMap:
+        setMapping(values, canvas.pixelsFrom(height, yDown));
+        break;
+      case TexcoordMap:
+        setMapping(values, canvas.unitsFrom(width, height, yDown));
+        break;
       case SurfaceSize:  // GLSL sandbox's surface, neither zoomed nor moved: the height is 1
-        values[0] = frame.height > 0 ? frame.width / frame.height : 1.0;
+        values[0] = canvas.height > 0 ? static_cast<double>(canvas.width) / canvas.height : 1.0;
         values[1] = 1.0;
         break;
       case PreviousFrame:

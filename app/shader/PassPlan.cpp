@@ -158,7 +158,7 @@ void Planner::addTextures(PassPlan::Pass& pass) {
 }
 
 void Planner::single(const ShaderSource& fragment) {
-  const UserShader shader(fragment, vertex, recipe.choice);
+  const UserShader shader(fragment, vertex, recipe.choice, {"", false, recipe.canvas});
   const std::vector<std::string> names = shader.getDialect() == ofShaderDialect::GlslViewer
                                              ? glslViewerBuffers(fragment)
                                              : std::vector<std::string>();
@@ -177,11 +177,12 @@ void Planner::single(const ShaderSource& fragment) {
   }
   for (size_t i = 0; i < names.size(); i++) {
     const std::string label = fragment.name() + " (" + names[i] + ")";
-    plan.passes.push_back({names[i],
-                           shader.asPass(label, {"#define " + names[i] + "\n", false}),
-                           static_cast<int>(i),
-                           inputs,
-                           {}});
+    plan.passes.push_back(
+        {names[i],
+         shader.asPass(label, {"#define " + names[i] + "\n", false, recipe.canvas}),
+         static_cast<int>(i),
+         inputs,
+         {}});
   }
   plan.passes.push_back({"", shader, -1, inputs, {}});
   for (PassPlan::Pass& pass : plan.passes) addTextures(pass);
@@ -207,12 +208,12 @@ void Planner::shadertoy(const ShaderSource& common, std::vector<ToyPass> passes,
       "shadertoy", recipe.buffers.empty() ? "a Shadertoy export" : "Shadertoy's passes (--buffer)"};
   for (const ToyPass& toy : passes) {
     const int target = toy.buffer < 0 ? -1 : bufferIndex[static_cast<size_t>(toy.buffer)];
-    PassPlan::Pass pass{
-        toy.name,
-        UserShader(prefixed(common, toy.source), vertex, choice, {"", toy.buffer >= 0}),
-        target,
-        {},
-        {}};
+    PassPlan::Pass pass{toy.name,
+                        UserShader(prefixed(common, toy.source), vertex, choice,
+                                   {"", toy.buffer >= 0, recipe.canvas}),
+                        target,
+                        {},
+                        {}};
     for (const Input& input : toy.inputs) {
       const std::string sampler = "iChannel" + std::to_string(input.channel);
       const std::string at =

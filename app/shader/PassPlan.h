@@ -55,6 +55,7 @@ struct PassPlan {
     std::vector<std::string> buffers;   // --buffer A=FILE, the files read in this order
     std::vector<std::string> channels;  // --channel PASS:N=SOURCE[:settings]
     std::vector<std::string> scales;    // --buffer-scale [NAME=]SCALE
+    bool canvas = false;                // --canvas: the passes read the canvas's coordinates
   };
 
   std::string name;  // the file the user named

@@ -34,6 +34,13 @@ const char* const kLedglowPrologue =
     "#define ledglow_FragCoord vec4(gl_FragCoord.x, ledglow_viewHeight - gl_FragCoord.y, "
     "gl_FragCoord.z, gl_FragCoord.w)\n";
 
+// On a canvas every dialect's shader reads gl_FragCoord through this: the map is the origin and
+// scale from the display's pixels to the canvas's (CanvasView::pixelsFrom), set every frame.
+const char* const kCanvasPrologue =
+    "uniform vec4 ledglow_canvasMap;\n"
+    "#define ledglow_FragCoord vec4(ledglow_canvasMap.xy + ledglow_canvasMap.zw * "
+    "gl_FragCoord.xy, gl_FragCoord.zw)\n";
+
 const char* const kShadertoyPrologue =
     "uniform vec3 iResolution;\n"
     "uniform float iTime;\n"
@@ -50,15 +57,16 @@ const char* const kShadertoyPrologue =
     "uniform float iChannelTime[4];\n";
 
 // Shadertoy's main(): the Image is opaque, a buffer keeps the alpha it was given (simulations
-// keep values there).
-std::string shadertoyEpilogue(bool es300, bool keepsAlpha) {
+// keep values there). mainImage() gets `fragCoord`: gl_FragCoord, or ledglow_FragCoord on a
+// canvas.
+std::string shadertoyEpilogue(bool es300, bool keepsAlpha, const char* fragCoord) {
   const std::string output = es300 ? "ledglow_fragColor" : "gl_FragColor";
   return std::string(es300 ? "out vec4 ledglow_fragColor;\n" : "") +
          "void main() {\n"
          "  vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
-         "  mainImage(color, gl_FragCoord.xy);\n"
-         "  " +
-         output + (keepsAlpha ? " = color;\n" : " = vec4(color.rgb, 1.0);\n") + "}\n";
+         "  mainImage(color, " +
+         fragCoord + ".xy);\n  " + output +
+         (keepsAlpha ? " = color;\n" : " = vec4(color.rgb, 1.0);\n") + "}\n";
 }
 
 bool contains(const std::string& source, const char* pattern) {
@@ -219,6 +227,7 @@ ofWrappedShader ShaderDialect::wrapFragment(ofShaderDialect dialect, const Shade
     return refused;
   }
 
+  const bool mapped = pass.canvas || dialect == ofShaderDialect::Ledglow;
   std::vector<bool> moved(fragment.lines.size(), false);
   Assembly wrapped(fragment);
   if (declared) {
@@ -239,8 +248,7 @@ ofWrappedShader ShaderDialect::wrapFragment(ofShaderDialect dialect, const Shade
       const std::string& text = fragment.lines[i].text;
       if (moved[i]) {
         wrapped.user(i, "");
-      } else if (dialect == ofShaderDialect::Ledglow &&
-                 text.find("gl_FragCoord") != std::string::npos) {
+      } else if (mapped && text.find("gl_FragCoord") != std::string::npos) {
         wrapped.user(i, std::regex_replace(text, fragCoord, "ledglow_FragCoord"));
       } else {
         wrapped.user(i, text);
@@ -250,14 +258,21 @@ ofWrappedShader ShaderDialect::wrapFragment(ofShaderDialect dialect, const Shade
   addUserLines(0, layout.prologueAt);
   wrapped.generated(es300 ? kPrecision300 : kPrecision);
   if (es300 && !shadertoy && !layout.declaresOutput) wrapped.generated(kFragColor300);
-  if (dialect == ofShaderDialect::Ledglow) wrapped.generated(kLedglowPrologue);
+  if (pass.canvas) {
+    wrapped.generated(kCanvasPrologue);
+  } else if (dialect == ofShaderDialect::Ledglow) {
+    wrapped.generated(kLedglowPrologue);
+  }
   if (shadertoy) wrapped.generated(kShadertoyPrologue);
   addUserLines(layout.prologueAt, fragment.lines.size());
-  if (shadertoy) wrapped.generated(shadertoyEpilogue(es300, pass.keepsAlpha));
+  if (shadertoy) {
+    wrapped.generated(shadertoyEpilogue(es300, pass.keepsAlpha,
+                                        pass.canvas ? "ledglow_FragCoord" : "gl_FragCoord"));
+  }
   return wrapped.done(es300);
 }
 
-std::string ShaderDialect::builtInVertex(ofShaderDialect dialect, bool es300) {
+std::string ShaderDialect::builtInVertex(ofShaderDialect dialect, bool es300, bool canvas) {
   const bool sandbox = dialect == ofShaderDialect::GlslSandbox;
   const char* const in = es300 ? "in" : "attribute";
   const char* const out = es300 ? "out" : "varying";
@@ -266,6 +281,9 @@ std::string ShaderDialect::builtInVertex(ofShaderDialect dialect, bool es300) {
             "uniform mat4 modelViewMatrix;\n"
             "uniform mat4 projectionMatrix;\n" +
             out + " vec2 v_texcoord;\n";
+  // The map is the origin and scale of this display's part of the canvas, in units of the
+  // canvas (CanvasView::unitsFrom).
+  if (canvas) source += "uniform vec4 ledglow_texcoordMap;\n";
   if (sandbox) {
     source += std::string("uniform vec2 ledglow_surfaceSize;\n") + out + " vec2 surfacePosition;\n";
   }
@@ -273,8 +291,14 @@ std::string ShaderDialect::builtInVertex(ofShaderDialect dialect, bool es300) {
       "void main() {\n"
       "  gl_Position = projectionMatrix * modelViewMatrix * position;\n"
       "  vec2 unit = gl_Position.xy / gl_Position.w * 0.5 + 0.5;\n";
-  source += dialect == ofShaderDialect::Ledglow ? "  v_texcoord = vec2(unit.x, 1.0 - unit.y);\n"
-                                                : "  v_texcoord = unit;\n";
-  if (sandbox) source += "  surfacePosition = (unit - 0.5) * ledglow_surfaceSize;\n";
+  if (canvas) {
+    source += "  v_texcoord = ledglow_texcoordMap.xy + ledglow_texcoordMap.zw * unit;\n";
+  } else if (dialect == ofShaderDialect::Ledglow) {
+    source += "  v_texcoord = vec2(unit.x, 1.0 - unit.y);\n";
+  } else {
+    source += "  v_texcoord = unit;\n";
+  }
+  // GLSL sandbox's surface spans the canvas too; its texture coordinates grow upward.
+  if (sandbox) source += "  surfacePosition = (v_texcoord - 0.5) * ledglow_surfaceSize;\n";
   return source + "}\n";
 }

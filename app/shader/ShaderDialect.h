@@ -33,9 +33,11 @@ struct ofWrappedShader {
 // What a pass of a multipass shader adds to the wrapping: lines right after the #version and
 // #extension lines (glslViewer's "#define BUFFER_0\n"), and whether the alpha the shader gives
 // is kept (Shadertoy's buffers keep it; its Image, like every single-pass shader, is opaque).
+// On a canvas (--canvas) every pass reads gl_FragCoord through the canvas's map.
 struct ofPassWrapping {
   std::string defines;
   bool keepsAlpha = false;
+  bool canvas = false;
 };
 
 class ShaderDialect {
@@ -54,6 +56,7 @@ class ShaderDialect {
   static std::string declaredVersion(const ShaderSource& shader);
   // The vertex shader used without --vert: the rectangle through the renderer's matrices, with
   // v_texcoord (0..1 over the picture, y as the dialect's gl_FragCoord) and, for GLSL sandbox,
-  // surfacePosition; in GLSL ES 3.00 for a fragment shader that is.
-  static std::string builtInVertex(ofShaderDialect dialect, bool es300);
+  // surfacePosition; in GLSL ES 3.00 for a fragment shader that is. On a canvas v_texcoord
+  // spans the canvas.
+  static std::string builtInVertex(ofShaderDialect dialect, bool es300, bool canvas = false);
 };

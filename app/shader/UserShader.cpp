@@ -63,7 +63,7 @@ bool UserShader::build(ofShader& shader, bool es300Context, std::string& failure
   bool compiled =
       vertex.files.empty()
           ? shader.setupShaderFromSource(GL_VERTEX_SHADER,
-                                         ShaderDialect::builtInVertex(dialect, wrapped.es300))
+                                         ShaderDialect::builtInVertex(dialect, wrapped.es300, pass.canvas))
           : shader.setupShaderFromSource(GL_VERTEX_SHADER, vertex.text(), originOf(vertex));
   compiled =
       shader.setupShaderFromSource(GL_FRAGMENT_SHADER, wrapped.source, wrapped.origin) && compiled;
