@@ -115,6 +115,22 @@ TEST(LedglowOptionsTest, GoodCommandLinesGiveTheirFields) {
        }},
       {{"toy.json", "--media", "pictures"},
        [](const LedglowOptions& o) { EXPECT_EQ(o.media, "pictures"); }},
+      // A video wall: the LED display on a canvas is the player's.
+      {{"--canvas", "2560x720+1280+0", "--clock", "wall:1700000000", "--time", "-12.5"},
+       [](const LedglowOptions& o) {
+         EXPECT_FALSE(o.playsUserShader());
+         EXPECT_TRUE(o.needsThePlayer());
+         EXPECT_EQ(o.canvas.width, 2560);
+         EXPECT_EQ(o.canvas.height, 720);
+         EXPECT_EQ(o.canvas.x, 1280);
+         EXPECT_EQ(o.canvas.y, 0);
+         EXPECT_FALSE(o.clock.isLoop());
+       }},
+      {{"--clock", "loop"},
+       [](const LedglowOptions& o) {
+         EXPECT_TRUE(o.clock.isLoop());
+         EXPECT_FALSE(o.needsThePlayer());
+       }},
       {{"--fps", "--frames", "5", "--snapshot", "out.png", "--strict", "--mouse", "--log-level",
         "error"},
        [](const LedglowOptions& o) {
@@ -172,6 +188,21 @@ TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
        "ledglow: --mode: is not WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (sides up to 16384)"},
       {{"--mode", "640x480", "--fullscreen"}, "ledglow: --mode excludes --fullscreen"},
       {{"--rotate", "45"}, "ledglow: --rotate: 45 not in {0,90,180,270}"},
+      {{"--canvas", "2560x720"}, "ledglow: --canvas: is not WIDTHxHEIGHT+X+Y"},
+      {{"--canvas", "99999x720+0+0"}, "ledglow: --canvas: has a side beyond 65535 pixels"},
+      {{"--canvas", "2560x720+2560+0"},
+       "ledglow: --canvas: puts the display's corner (2560, 0) outside the canvas"},
+      {{"--clock", "sundial"}, "ledglow: --clock: is not loop, wall or wall:EPOCH"},
+      {{"--clock", "wall:2024-02-30T00:00:00Z"},
+       "ledglow: --clock: EPOCH 2024-02-30T00:00:00Z is neither seconds since 1970 nor a UTC "
+       "time such as 2024-06-01T18:00:00Z"},
+      {{"--clock", "wall:99999999999999"},
+       "ledglow: --clock: EPOCH 99999999999999 is neither seconds since 1970 nor a UTC time "
+       "such as 2024-06-01T18:00:00Z"},
+      {{"--time", "1e3"},
+       "ledglow: --time: is not a number of seconds from -1000000000 to 1000000000"},
+      {{"--time", "nan"},
+       "ledglow: --time: is not a number of seconds from -1000000000 to 1000000000"},
       {{"a.glsl", "--buffer", "E=e.glsl"},
        "ledglow: --buffer: E=e.glsl is not A=FILE (a buffer A to D, '=', its shader file)"},
       {{"a.glsl", "--buffer", "A=x.glsl", "--buffer", "A=y.glsl"}, "ledglow: A is given twice"},
@@ -254,7 +285,7 @@ TEST(LedglowOptionsTest, HelpAndVersionPrintToTheOutputAndGiveZero) {
             0u)
       << help.out;
   for (const char* option : {"--frag", "--check", "--texture", "--uniforms", "--mode", "--rotate",
-                             "--log-level", "--version"}) {
+                             "--canvas", "--clock", "--time", "--log-level", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   // The pictures' limits, as they are checked.

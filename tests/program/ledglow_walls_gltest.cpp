@@ -1,9 +1,15 @@
 // Whole-program tests of video walls: displays that each show their part of one canvas, at one
 // time. Halves of a canvas drawn by two processes stitch, pixel for pixel, into the canvas drawn
-// whole by a third, in every dialect and on turned displays; the LED display takes a canvas
-// too; what --canvas, --clock and --time refuse.
+// whole by a third, in every dialect, for the LED display, and on turned displays; two displays
+// started apart show the same moment with the wall clock.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +68,7 @@ const DialectShader kDialectShaders[] = {
      "  vec2 quarter = step(0.0, surfacePosition);\n"
      "  gl_FragColor = vec4(gl_FragCoord.xy / resolution, quarter.x * 0.5 + noise * 0.5, 1.0);\n"
      "}\n"},
+    {"the LED display", nullptr, nullptr},  // its own shader, from its data folder
 };
 
 // Pictures of a canvas 2560x720, or its halves: as the display shows them, which turned a
@@ -79,11 +86,10 @@ const Turn kTurns[] = {{0, "2560x720", "1280x720"}, {90, "720x2560", "720x1280"}
 Picture drawCanvas(const TempFolder& folder, const DialectShader& shader, const Turn& turn,
                    const std::string& screen, const std::string& canvas,
                    const std::string& picture) {
-  std::vector<std::string> args = {shader.file,     "--dialect", shader.dialect,
-                                   "--time",        "12.5",      "--mode",
-                                   screen,          "--rotate",  std::to_string(turn.degrees),
-                                   "--frames",      "2",         "--snapshot",
-                                   folder / picture};
+  std::vector<std::string> args = {
+      "--time",   "12.5", "--mode",     screen,          "--rotate", std::to_string(turn.degrees),
+      "--frames", "2",    "--snapshot", folder / picture};
+  if (shader.file != nullptr) args.insert(args.end(), {shader.file, "--dialect", shader.dialect});
   if (!canvas.empty()) args.insert(args.end(), {"--canvas", canvas});
   ChildProcess child(ledglowBinary(), args,
                      offscreenEnvironment({"LEDGLOW_STANDIN_DISPLAY=2560x2560"}), folder.path());
@@ -115,12 +121,28 @@ std::string differenceAt(const Picture& whole, const Picture& part, int left, in
   return "";
 }
 
+// The time in the picture: 16 bits of its phase in a cycle of 4 s, in red and green.
+const char* const kTimeInColour =
+    "#ifdef GL_ES\n"
+    "precision highp float;\n"
+    "#endif\n"
+    "uniform float u_time;\n"
+    "void main() {\n"
+    "  float step = floor(fract(u_time / 4.0) * 65536.0);\n"
+    "  gl_FragColor = vec4(floor(step / 256.0) / 255.0, mod(step, 256.0) / 255.0, 0.0, 1.0);\n"
+    "}\n";
+
+double timeInColour(const Picture& picture) {
+  const auto pixel = picture.at(picture.width / 2, picture.height / 2);
+  return (pixel[0] * 256 + pixel[1]) / 65536.0 * 4.0;
+}
+
 }  // namespace
 
 TEST(LedglowCanvas, HalvesStitchIntoTheWholeCanvasInEachDialectAndTurned) {
   TempFolder folder("ledglow_canvas_halves");
   for (const DialectShader& shader : kDialectShaders) {
-    folder.write(shader.file, shader.source);
+    if (shader.file != nullptr) folder.write(shader.file, shader.source);
     for (const Turn& turn : kTurns) {
       SCOPED_TRACE(std::string(shader.dialect) + " turned " + std::to_string(turn.degrees));
       // The canvas whole, through the same program as its parts: a hash that turns the last bit
@@ -144,4 +166,49 @@ TEST(LedglowCanvas, HalvesStitchIntoTheWholeCanvasInEachDialectAndTurned) {
       EXPECT_FALSE(left == right);
     }
   }
+}
+
+// Two displays started 1.3 s apart, each paced by its own refreshes at 60 Hz (neither in step
+// with the other), asked for a picture at the same instant: with the wall clock they show the
+// same moment, within the one frame that a refresh of either can be behind the other's.
+TEST(LedglowClock, TwoDisplaysStartedApartShowTheSameMomentWithinOneFrame) {
+  TempFolder folder("ledglow_clock_wall");
+  folder.write("time.frag", kTimeInColour);
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  // An epoch a minute ago keeps the shader's float time precise to microseconds.
+  const std::string clock = "wall:" + std::to_string(now.tv_sec - 60);
+  auto start = [&](const char* picture) {
+    return std::make_unique<ChildProcess>(
+        ledglowBinary(),
+        std::vector<std::string>{"time.frag", "--clock", clock, "--mode", "320x180@60"},
+        offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + (folder / picture)}), folder.path());
+  };
+  std::unique_ptr<ChildProcess> first = start("first.png");
+  usleep(1300 * 1000);
+  std::unique_ptr<ChildProcess> second = start("second.png");
+  // Each display's estimate rests on its flips from its second frame on, which it says.
+  const char* const onFlips =
+      "[ShaderClock:notice] wall clock: each frame's time is when the display shows it";
+  for (ChildProcess* display : {first.get(), second.get()}) {
+    ASSERT_TRUE(display->waitForOutput(onFlips, 60)) << display->output();
+  }
+  const size_t firstBefore = first->output().size(), secondBefore = second->output().size();
+  first->signal(SIGUSR1);
+  second->signal(SIGUSR1);
+  ASSERT_TRUE(first->waitForOutput("snapshot written", 60, firstBefore)) << first->output();
+  ASSERT_TRUE(second->waitForOutput("snapshot written", 60, secondBefore)) << second->output();
+  // Read before the exit, which writes its own.
+  const double a = timeInColour(loadPng(folder / "first.png"));
+  const double b = timeInColour(loadPng(folder / "second.png"));
+  first->signal(SIGTERM);
+  second->signal(SIGTERM);
+  const ChildResult firstResult = first->finish(30), secondResult = second->finish(30);
+  for (const ChildResult* result : {&firstResult, &secondResult}) {
+    EXPECT_TRUE(result->exited && result->exitStatus == 0) << result->output;
+  }
+  // On the 4 s cycle, the nearer way round.
+  const double apart = std::fabs(std::remainder(a - b, 4.0));
+  std::printf("the two displays' times %.4f s and %.4f s: %.1f ms apart\n", a, b, apart * 1000);
+  EXPECT_LE(apart, 1.0 / 60 + 0.001);
 }
