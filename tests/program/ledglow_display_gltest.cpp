@@ -391,3 +391,45 @@ TEST(LedglowDisplay, X11BuffersFollowTheWindowsSize) {
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
 }
+
+// On a canvas the pointer is the canvas's: a window showing the right half of a 2560x720
+// canvas, the pointer 64 pixels across and 50 down in it, is at (1344, 670) of the canvas in
+// glslViewer's coordinates (y up).
+TEST(LedglowDisplay, X11PointerOnACanvasIsInTheCanvassCoordinates) {
+  if (std::system("command -v Xvfb xdotool >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs Xvfb and xdotool";
+  }
+  OwnXServer xServer("640x480x24");
+  ASSERT_TRUE(xServer.ok());
+  TempFolder folder("ledglow_x11_canvas_pointer");
+  const std::string shader =
+      folder.write("pointer.frag",
+                   "#ifdef GL_ES\n"
+                   "precision highp float;\n"
+                   "#endif\n"
+                   "uniform vec2 u_mouse;\n"
+                   "uniform vec2 u_resolution;\n"
+                   "void main() {\n"
+                   "  gl_FragColor = vec4(u_mouse / u_resolution, 0.0, 1.0);\n"
+                   "}\n");
+  ChildProcess child(ledglowBinary(),
+                     {shader, "--mode", "320x200", "--mouse", "--canvas", "2560x720+1280+0"},
+                     x11Environment({"DISPLAY=" + xServer.name()}));
+  ASSERT_TRUE(child.waitForOutput("display layer: X11", 60)) << child.output();
+  const std::string display = "DISPLAY=" + xServer.name() + " ";
+  ASSERT_FALSE(ledglowWindow(display).empty()) << "no window of class ledglow";
+  ASSERT_EQ(std::system((display + "xdotool mousemove --sync 64 50").c_str()), 0);
+  ScopedEnvironment ownServer("DISPLAY", xServer.name().c_str());
+  const int red = 1344 * 255 / 2560, green = 670 * 255 / 720;
+  std::array<uint8_t, 4> seen = {};
+  for (int tries = 0; tries < 200; tries++) {
+    seen = grabX11Screen().at(160, 100);
+    if (std::abs(seen[0] - red) <= 1 && std::abs(seen[1] - green) <= 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NEAR(seen[0], red, 1);
+  EXPECT_NEAR(seen[1], green, 1);
+  child.signal(SIGTERM);
+  const ChildResult result = child.finish(60);
+  EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
+}
