@@ -27,7 +27,8 @@ cross_packages() {
 for arg in "$@"; do
   case "$arg" in
     --tests) packages+=(libgtest-dev zlib1g-dev xvfb xauth x11-utils xdotool clang libclang-rt-dev
-                        qemu-system-x86 udev kmod cpio xz-utils make ccache) ;;
+                        qemu-system-x86 udev kmod cpio xz-utils make ccache mosquitto
+                        mosquitto-clients) ;;
     --arm) cross_packages armhf arm-linux-gnueabihf ;;
     --arm64) cross_packages arm64 aarch64-linux-gnu ;;
     --package) packages+=(dpkg-dev file systemd) ;;

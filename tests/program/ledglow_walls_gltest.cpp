@@ -1,16 +1,23 @@
 // Whole-program tests of video walls: displays that each show their part of one canvas, at one
 // time. Halves of a canvas drawn by two processes stitch, pixel for pixel, into the canvas drawn
 // whole by a third, in every dialect, for the LED display, and on turned displays; two displays
-// started apart show the same moment with the wall clock.
+// started apart show the same moment with the wall clock; a fleet fed from one MQTT broker
+// (mosquitto, started by the test).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Picture.h"
@@ -137,6 +144,27 @@ double timeInColour(const Picture& picture) {
   return (pixel[0] * 256 + pixel[1]) / 65536.0 * 4.0;
 }
 
+// A TCP port on 127.0.0.1 that nothing listens on now, 0 when none was found.
+int freeLocalPort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                     getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  close(probe);
+  return bound ? ntohs(address.sin_port) : 0;
+}
+
+// The red of the middle of what `display` shows now (it was started with LEDGLOW_SNAPSHOT at
+// `picture`), or -1 when it did not draw a frame.
+int redShown(ChildProcess& display, const std::string& picture) {
+  if (!waitForAFrame(display, 10)) return -1;
+  const Picture shown = loadPng(picture);
+  return shown.empty() ? -1 : shown.at(shown.width / 2, shown.height / 2)[0];
+}
+
 }  // namespace
 
 TEST(LedglowCanvas, HalvesStitchIntoTheWholeCanvasInEachDialectAndTurned) {
@@ -211,4 +239,99 @@ TEST(LedglowClock, TwoDisplaysStartedApartShowTheSameMomentWithinOneFrame) {
   const double apart = std::fabs(std::remainder(a - b, 4.0));
   std::printf("the two displays' times %.4f s and %.4f s: %.1f ms apart\n", a, b, apart * 1000);
   EXPECT_LE(apart, 1.0 / 60 + 0.001);
+}
+
+// A fleet driven from one broker, as the README shows it: each display reads its values from
+// mosquitto_sub through --uniforms -. One publish reaches both within a second; a broker that
+// goes away leaves both drawing with the values they had.
+TEST(LedglowFleet, OnePublishReachesTwoDisplaysAndABrokerThatGoesLeavesThemDrawing) {
+  if (std::system("command -v mosquitto_sub mosquitto_pub >/dev/null 2>&1") != 0 ||
+      access("/usr/sbin/mosquitto", X_OK) != 0) {
+    GTEST_SKIP() << "needs mosquitto and mosquitto-clients";
+  }
+  TempFolder folder("ledglow_fleet");
+  folder.write("level.frag",
+               "#ifdef GL_ES\n"
+               "precision mediump float;\n"
+               "#endif\n"
+               "uniform float u_level;\n"
+               "void main() { gl_FragColor = vec4(u_level, 0.0, 0.0, 1.0); }\n");
+  const int port = freeLocalPort();
+  ASSERT_NE(port, 0);
+  folder.write("broker.conf", "listener " + std::to_string(port) +
+                                  " 127.0.0.1\nallow_anonymous true\nlog_dest stderr\n");
+  auto broker = std::make_unique<ChildProcess>(
+      "/usr/sbin/mosquitto", std::vector<std::string>{"-c", folder / "broker.conf"});
+  ASSERT_TRUE(broker->waitForOutput("running", 30)) << broker->output();
+  const std::string where = "-h 127.0.0.1 -p " + std::to_string(port) + " -t ledglow/wall";
+
+  // Each display: mosquitto_sub | ledglow level.frag --uniforms -
+  struct Display {
+    std::unique_ptr<ChildProcess> subscriber;
+    std::unique_ptr<ChildProcess> player;
+    std::string picture;
+  };
+  std::vector<Display> displays(2);
+  for (size_t i = 0; i < displays.size(); i++) {
+    int pipeline[2];
+    ASSERT_EQ(pipe(pipeline), 0);
+    const std::string subscribe = "exec mosquitto_sub " + where;
+    displays[i].subscriber = std::make_unique<ChildProcess>([&] {
+      dup2(pipeline[1], STDOUT_FILENO);
+      close(pipeline[0]);
+      close(pipeline[1]);
+      execl("/bin/sh", "sh", "-c", subscribe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    });
+    displays[i].picture = folder / ("display" + std::to_string(i) + ".png");
+    displays[i].player = std::make_unique<ChildProcess>(
+        ledglowBinary(),
+        std::vector<std::string>{"level.frag", "--uniforms", "-", "--mode", "320x180"},
+        offscreenEnvironment({"LEDGLOW_SNAPSHOT=" + displays[i].picture}), folder.path(),
+        pipeline[0]);
+    close(pipeline[0]);
+    close(pipeline[1]);
+    ASSERT_TRUE(displays[i].player->waitForOutput("snapshots go to", 60))
+        << displays[i].player->output();
+  }
+  auto publish = [&](const std::string& line) {
+    return std::system(("mosquitto_pub " + where + " -m '" + line + "'").c_str()) == 0;
+  };
+  auto everyDisplayShows = [&](int red) {
+    for (Display& display : displays) {
+      if (redShown(*display.player, display.picture) != red) return false;
+    }
+    return true;
+  };
+  // The subscriptions are made once a first value arrives.
+  bool subscribed = false;
+  for (int tries = 0; tries < 100 && !subscribed; tries++) {
+    ASSERT_TRUE(publish("u_level,0.2"));
+    subscribed = everyDisplayShows(51);
+  }
+  ASSERT_TRUE(subscribed) << displays[0].player->output() << displays[1].player->output();
+
+  const auto published = std::chrono::steady_clock::now();
+  ASSERT_TRUE(publish("u_level,0.6"));
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() - published < std::chrono::seconds(5)) {
+    shown = everyDisplayShows(153);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - published).count();
+  std::printf("one publish on both displays in %.0f ms\n", seconds * 1000);
+  EXPECT_TRUE(shown);
+  EXPECT_LT(seconds, 1.0);
+
+  broker->signal(SIGTERM);
+  EXPECT_TRUE(broker->finish(30).exited);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(everyDisplayShows(153)) << "the displays go on with the values they had";
+  for (Display& display : displays) {
+    display.player->signal(SIGTERM);
+    const ChildResult result = display.player->finish(30);
+    EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
+    display.subscriber->signal(SIGTERM);
+    display.subscriber->finish(10);
+  }
 }
