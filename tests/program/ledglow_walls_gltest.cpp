@@ -243,7 +243,7 @@ TEST(LedglowClock, TwoDisplaysStartedApartShowTheSameMomentWithinOneFrame) {
 
 // A fleet driven from one broker, as the README shows it: each display reads its values from
 // mosquitto_sub through --uniforms -. One publish reaches both within a second; a broker that
-// goes away leaves both drawing with the values they had.
+// goes away leaves both drawing with the values they had, and one that comes back feeds them.
 TEST(LedglowFleet, OnePublishReachesTwoDisplaysAndABrokerThatGoesLeavesThemDrawing) {
   if (std::system("command -v mosquitto_sub mosquitto_pub >/dev/null 2>&1") != 0 ||
       access("/usr/sbin/mosquitto", X_OK) != 0) {
@@ -327,6 +327,18 @@ TEST(LedglowFleet, OnePublishReachesTwoDisplaysAndABrokerThatGoesLeavesThemDrawi
   EXPECT_TRUE(broker->finish(30).exited);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(everyDisplayShows(153)) << "the displays go on with the values they had";
+  // mosquitto_sub connects again by itself: a broker back on its port feeds them again.
+  broker = std::make_unique<ChildProcess>("/usr/sbin/mosquitto",
+                                          std::vector<std::string>{"-c", folder / "broker.conf"});
+  ASSERT_TRUE(broker->waitForOutput("running", 30)) << broker->output();
+  bool fedAgain = false;
+  for (int tries = 0; tries < 100 && !fedAgain; tries++) {
+    ASSERT_TRUE(publish("u_level,1.0"));
+    fedAgain = everyDisplayShows(255);
+  }
+  EXPECT_TRUE(fedAgain);
+  broker->signal(SIGTERM);
+  broker->finish(30);
   for (Display& display : displays) {
     display.player->signal(SIGTERM);
     const ChildResult result = display.player->finish(30);
