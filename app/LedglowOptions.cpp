@@ -30,6 +30,18 @@ CLI::Validator checkedBy(std::string (*check)(const std::string&)) {
   return CLI::Validator([check](std::string& text) { return check(text); }, "");
 }
 
+// A CLI11 check by a parser that says what is wrong with the text.
+template <typename Value>
+CLI::Validator parsedBy(bool (*parse)(const std::string&, Value&, std::string&)) {
+  return CLI::Validator(
+      [parse](std::string& text) {
+        Value value;
+        std::string problem;
+        return parse(text, value, problem) ? std::string() : problem;
+      },
+      "");
+}
+
 // The first two of `values` that share the part before `separator`, or "".
 std::string givenTwice(const std::vector<std::string>& values, char separator) {
   for (size_t i = 0; i < values.size(); i++) {
@@ -203,34 +215,16 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
                  "Show the part at (X, Y) of a canvas WxH: the shader's size, coordinates and "
                  "pointer are the canvas's (a video wall)")
       ->type_name("WxH+X+Y")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            CanvasView view;
-            std::string problem;
-            return CanvasView::parse(text, view, problem) ? std::string() : problem;
-          },
-          "", ""));
+      ->check(parsedBy(&CanvasView::parse));
   app.add_option("--clock", clock,
                  "The shader's time: loop (from the start, the default), or wall: the "
                  "real-time clock minus EPOCH (seconds since 1970 or 2024-06-01T18:00:00Z; "
                  "midnight UTC by default) when the frame reaches the screen")
       ->type_name("loop|wall[:EPOCH]")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            ShaderClock parsed;
-            std::string problem;
-            return ShaderClock::parse(text, parsed, problem) ? std::string() : problem;
-          },
-          "", ""));
+      ->check(parsedBy(&ShaderClock::parse));
   app.add_option("--time", frozenTime, "Keep the shader's time at T seconds (stills, tests)")
       ->type_name("T")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            double seconds = 0;
-            std::string problem;
-            return ShaderClock::parseSeconds(text, seconds, problem) ? std::string() : problem;
-          },
-          "", ""));
+      ->check(parsedBy(&ShaderClock::parseSeconds));
 
   // One line and the hint; the values in it come from outside, their control bytes escaped.
   auto refuse = [&err](std::string problem) {
