@@ -91,25 +91,52 @@ void runCounted(MakeApp makeApp, bool withListeners) {
   ServiceNotifier notifier;
   notifier.countFrames(frames.completion());
   FrameWatch watch(frames, false, withListeners ? 100000 : 0);
-  ofRunApp(makeApp());
+  ofRunApp(makeApp(frames));
 }
 
-testApp* makeLeds() {
+testApp* makeLeds(const ofFramesInFlight&) {
   auto* leds = new Counted<testApp>();
   leds->logLevel = OF_LOG_WARNING;
   return leds;
 }
 
-PlayerApp* makePlayer() {
+// The LED display's shader, played; `canvas`: wrapped for one.
+PassPlan::Recipe ledRecipe(bool canvas) {
+  PassPlan::Recipe recipe;
+  recipe.choice = {"ledglow", "the test"};
+  recipe.canvas = canvas;
+  return recipe;
+}
+
+PassPlan ledPlan(const PassPlan::Recipe& recipe) {
   ShaderSource fragment;
   std::string error;
   ShaderSource::read(ofToDataPath("LEDs.frag"), fragment, error);
-  PassPlan::Recipe recipe;
-  recipe.choice = {"ledglow", "the test"};
   PassPlan plan;
   std::vector<std::string> problems;
   PassPlan::make(recipe, fragment, ShaderSource(), {}, plan, problems);
-  return new Counted<PlayerApp>(std::move(plan), recipe, false, false, false);
+  return plan;
+}
+
+PlayerApp* makePlayer(const ofFramesInFlight&) {
+  const PassPlan::Recipe recipe = ledRecipe(false);
+  return new Counted<PlayerApp>(ledPlan(recipe), recipe, false, false, false);
+}
+
+// A video wall's: the right half of a canvas, the time from the real-time clock for when the
+// window expects each frame on the screen.
+PlayerApp* makeWallPlayer(const ofFramesInFlight& frames) {
+  const PassPlan::Recipe recipe = ledRecipe(true);
+  auto* player = new Counted<PlayerApp>(ledPlan(recipe), recipe, false, false, false);
+  CanvasView canvas;
+  ShaderClock clock;
+  std::string problem;
+  CanvasView::parse("640x180+320+0", canvas, problem);
+  ShaderClock::parse("wall", clock, problem);
+  clock.follow(frames);
+  player->placeOnCanvas(canvas);
+  player->useClock(clock);
+  return player;
 }
 
 class FrameAllocations : public ::testing::TestWithParam<bool> {
@@ -129,6 +156,11 @@ TEST_P(FrameAllocations, TheLedDisplayAllocatesNothingPerFrame) {
 
 TEST_P(FrameAllocations, ThePlayerAllocatesNothingPerFrame) {
   EXPECT_EXIT(runCounted(makePlayer, GetParam()), ::testing::ExitedWithCode(0),
+              "allocations in 300 frames: 0");
+}
+
+TEST_P(FrameAllocations, ThePlayerOnACanvasWithTheWallClockAllocatesNothingPerFrame) {
+  EXPECT_EXIT(runCounted(makeWallPlayer, GetParam()), ::testing::ExitedWithCode(0),
               "allocations in 300 frames: 0");
 }
 
