@@ -75,6 +75,23 @@ const DialectShader kDialectShaders[] = {
      "  vec2 quarter = step(0.0, surfacePosition);\n"
      "  gl_FragColor = vec4(gl_FragCoord.xy / resolution, quarter.x * 0.5 + noise * 0.5, 1.0);\n"
      "}\n"},
+    // A buffer holds the whole canvas: the pass that reads it finds each part where it would
+    // on one display showing all of it.
+    {"glslviewer", "buffer.frag",
+     "#ifdef GL_ES\n"
+     "precision highp float;\n"
+     "#endif\n"
+     "uniform sampler2D u_buffer0;\n"
+     "uniform vec2 u_resolution;\n"
+     "void main() {\n"
+     "#ifdef BUFFER_0\n"
+     "  vec2 cell = floor(gl_FragCoord.xy / 5.0);\n"
+     "  float noise = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);\n"
+     "  gl_FragColor = vec4(gl_FragCoord.xy / u_resolution, noise, 1.0);\n"
+     "#else\n"
+     "  gl_FragColor = texture2D(u_buffer0, gl_FragCoord.xy / u_resolution);\n"
+     "#endif\n"
+     "}\n"},
     {"the LED display", nullptr, nullptr},  // its own shader, from its data folder
 };
 
