@@ -140,7 +140,8 @@ start_qemu() {
         -fsdev "local,id=results,path=$results,security_model=none,multidevs=remap"
         -device virtio-9p-pci,fsdev=results,mount_tag=results,addr=06
         -fsdev "local,id=ctl,path=$ctl,security_model=none,readonly=on"
-        -device virtio-9p-pci,fsdev=ctl,mount_tag=ctl,addr=07)
+        -device virtio-9p-pci,fsdev=ctl,mount_tag=ctl,addr=07
+        -device virtio-gpu-pci,max_outputs=2,addr=08)
   mkfifo "$ctl/console" "$ctl/monitor.in" "$ctl/monitor.out"
   # qemu and the monitor reader die with this script, even when a test runner kills it
   # without a chance to clean up.
