@@ -6,7 +6,9 @@
 # The guest sees the host's / read-only at the same paths, with its own /run, /dev, /proc and
 # /sys, writable layers in memory over /tmp and /var/tmp, its kernel's modules at /lib/modules
 # and RESULTS_DIR writable (also in $LEDGLOW_VM_RESULTS). vkms is its only DRM device, a virtio
-# keyboard and mouse its only input (udev links under /dev/input/by-path). The script runs as
+# keyboard and mouse its only input (udev links under /dev/input/by-path); a virtio-gpu with two
+# outputs is there too, its driver not loaded (modprobe virtio_gpu makes it a card for the tests
+# of two displays, modprobe -r takes it away again). The script runs as
 # root with HOME=/tmp, in the current folder; its output is the serial console, printed here.
 # With --systemd the whole of / is writable in memory, DEB is installed with dpkg -i and the
 # units enabled with systemctl enable, then the host's systemd boots the guest as pid 1 into
