@@ -156,7 +156,7 @@ class ofKmsDisplay {
   void flipDone(bool timed);
   void closeDevice();
   static void onPageFlip(int fd, unsigned int frame, unsigned int seconds,
-                         unsigned int microseconds, void* self);
+                         unsigned int microseconds, void* output);
 
   std::string failure;
   std::string remedy;
