@@ -4,6 +4,7 @@
 // there as it does on vkms, with no settings of its own. QEMU connects the first output only;
 // the second is forced on through its sysfs status and offers the modes a display without EDID
 // offers, so that the two share 640x480.
+#include <GLES2/gl2.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,7 +18,9 @@
 
 #include "ChildProcess.h"
 #include "Guest.h"
+#include "KmsContext.h"
 #include "KmsScreen.h"
+#include "NotifySocket.h"
 #include "Picture.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
@@ -78,14 +81,16 @@ class TwoOutputs : public ::testing::Test {
 
   // The player showing the gradient on both displays, its snapshots in `folder`.
   static std::unique_ptr<ChildProcess> startPlayer(const TempFolder& folder,
-                                                   std::vector<std::string> options) {
+                                                   std::vector<std::string> options,
+                                                   const std::string& notifySocket = "") {
     std::vector<std::string> args = {folder.write("gradient.frag", kGradient), "--device", card,
                                      "--connector", connectors[0] + "," + connectors[1]};
     args.insert(args.end(), options.begin(), options.end());
     return std::make_unique<ChildProcess>(
         ledglowBinary(), args,
         std::vector<std::string>{"DISPLAY", "LEDGLOW_DISPLAY=kms",
-                                 "LEDGLOW_SNAPSHOT=" + (folder / "snapshot.png")});
+                                 "LEDGLOW_SNAPSHOT=" + (folder / "snapshot.png"),
+                                 notifySocket.empty() ? "NOTIFY_SOCKET" : notifySocket});
   }
 
   static std::string card;                     // "/dev/dri/card1"
@@ -166,12 +171,54 @@ TEST_F(TwoOutputs, SpannedEachShowsItsHalfMirroredEachShowsAllAndBothAreRestored
   }
 }
 
+// Without vertical sync a frame that comes while the flips of the last one are pending is
+// dropped rather than waited for; with it again, the next frame is waited for on both displays
+// and both show it, each its half.
+TEST_F(TwoOutputs, WithoutVerticalSyncFramesGoOnAndTheNextWaitedOneIsShownOnBoth) {
+  KmsScreen screen(card);
+  const std::vector<KmsScreen::Crtc> before = screen.crtcs();
+  {
+    KmsContext gl;
+    ofKmsRequest console;
+    console.device = card;
+    console.connector = connectors[0] + "," + connectors[1];
+    ASSERT_TRUE(gl.setUp(640, 480, console)) << gl.refusal.why;
+    EXPECT_EQ(gl.kms().getWidth(), 1280);
+    EXPECT_EQ(gl.kms().getHeight(), 480);
+    gl.layer->setVerticalSync(false);
+    const int frames = 20;
+    for (int frame = 0; frame < frames; frame++) {
+      glClearColor(0, frame / 255.0f, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      ASSERT_TRUE(gl.egl->swapAndPresent()) << "frame " << frame;
+    }
+    EXPECT_GE(gl.kms().getFramesPresented(), 2);
+    EXPECT_LE(gl.kms().getFramesPresented(), frames);
+    gl.layer->setVerticalSync(true);
+    // Red on the left half, blue on the right.
+    glEnable(GL_SCISSOR_TEST);
+    for (const bool left : {true, false}) {
+      glScissor(left ? 0 : 640, 0, 640, 480);
+      glClearColor(left ? 200 / 255.0f : 0, 0, left ? 0 : 200 / 255.0f, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    ASSERT_TRUE(gl.egl->swapAndPresent());
+    EXPECT_EQ(screen.grab(screen.crtcShowing(connectors[0])).count(200, 0, 0), 640 * 480);
+    EXPECT_EQ(screen.grab(screen.crtcShowing(connectors[1])).count(0, 0, 200), 640 * 480);
+    gl.egl->release();
+    EXPECT_EQ(screen.crtcs(), before) << "the screens were not restored";
+  }
+}
+
 // Either display unplugged stops the presenting until it is back, as one display does.
 TEST_F(TwoOutputs, TheSecondDisplayUnpluggedStopsThePresentingUntilItIsBack) {
   KmsScreen screen(card);
   const std::vector<KmsScreen::Crtc> before = screen.crtcs();
   TempFolder folder("ledglow_vm_outputs_unplug");
-  std::unique_ptr<ChildProcess> child = startPlayer(folder, {"--mode", "640x480"});
+  NotifySocket socket;
+  std::unique_ptr<ChildProcess> child =
+      startPlayer(folder, {"--mode", "640x480"}, socket.environment());
   ASSERT_TRUE(
       outputStep(*child, "the player takes both displays", "display layer: KMS on " + card));
   ASSERT_TRUE(frameStep(*child));
@@ -183,6 +230,10 @@ TEST_F(TwoOutputs, TheSecondDisplayUnpluggedStopsThePresentingUntilItIsBack) {
                              "to " +
                              card,
                          30));
+  // Said by the frame loop once the frame that noticed it is over.
+  const std::string waiting = "STATUS=waiting for a display on " + card;
+  beginStep("the status says why nothing is drawn", 30);
+  ASSERT_NE(socket.receiveWith(waiting, 30), "") << lastLines(child->output());
   // No frame is drawn: a snapshot asked for is not written.
   const size_t asked = child->output().size();
   child->signal(SIGUSR1);
