@@ -104,6 +104,15 @@ std::vector<std::string> modeNames(const drmModeConnector& connector) {
   return modes;
 }
 
+// "HDMI-A-1<where> is not connected", or for two "HDMI-A-1 and HDMI-A-2<where> are not both
+// connected".
+std::string notConnected(const std::string& connector, const std::string& where) {
+  const size_t comma = connector.find(',');
+  if (comma == std::string::npos) return connector + where + " is not connected";
+  return connector.substr(0, comma) + " and " + connector.substr(comma + 1) + where +
+         " are not both connected";
+}
+
 }  // namespace
 
 bool ofKmsChoice::connectorNames(const std::string& connector, std::vector<std::string>& names,
@@ -218,7 +227,7 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
   }
   if (cardWithoutDisplay.empty()) cardWithoutDisplay = path;
   return passOver(
-      choice.connector.empty() ? "no connected display" : choice.connector + " is not connected",
+      choice.connector.empty() ? "no connected display" : notConnected(choice.connector, ""),
       nullptr);
 }
 
@@ -259,8 +268,8 @@ bool ofKmsDisplay::waitForDisplay(const std::string& path, int requestedWidth, i
   waitingReason = "waiting for a display on " + path;
   ofLogNotice(module) << (choice.connector.empty()
                               ? "no display is connected to " + path + ": waiting for one"
-                              : choice.connector + " on " + path +
-                                    " is not connected: waiting for a display there");
+                              : notConnected(choice.connector, " on " + path) +
+                                    ": waiting for a display there");
   for (bool look = true;; look = hotplugEventArrived(waitSliceMillis)) {
     if (look) {
       resources.reset(drmModeGetResources(fd.get()));

@@ -255,6 +255,36 @@ TEST_F(TwoOutputs, TheSecondDisplayUnpluggedStopsThePresentingUntilItIsBack) {
   EXPECT_EQ(screen.crtcs(), before) << "the screens were not restored";
 }
 
+// A display off at the start is waited for, as one display is; once it is connected both are
+// drawn on.
+TEST_F(TwoOutputs, TheSecondDisplayOffAtTheStartIsWaitedFor) {
+  KmsScreen screen(card);
+  const std::vector<KmsScreen::Crtc> before = screen.crtcs();
+  force("off");
+  TempFolder folder("ledglow_vm_outputs_wait");
+  std::unique_ptr<ChildProcess> child = startPlayer(folder, {"--mode", "640x480"});
+  ASSERT_TRUE(outputStep(*child, "the program waits for both displays",
+                         "[ofKmsDisplay:notice] " + connectors[0] + " and " + connectors[1] +
+                             " on " + card +
+                             " are not both connected: waiting for a display there"));
+  EXPECT_EQ(screen.crtcs(), before) << "the screens were taken without both displays";
+
+  const size_t waited = child->output().size();
+  force("on");
+  ASSERT_TRUE(outputStep(*child, "the second display's mode is chosen",
+                         "[ofKmsDisplay:notice] display " + connectors[1] + ": mode 640x480@60", 30,
+                         waited));
+  ASSERT_TRUE(frameStep(*child));
+  EXPECT_EQ(screen.grab(screen.crtcShowing(connectors[0])).width, 640);
+  EXPECT_EQ(screen.grab(screen.crtcShowing(connectors[1])).width, 640);
+
+  child->signal(SIGTERM);
+  const ChildResult result = endStep(*child, "SIGTERM ends the program");
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(screen.crtcs(), before) << "the screens were not restored";
+}
+
 // Without --mode the first display's preferred mode (QEMU's 1280x800) is the size, which the
 // second does not have: a bad request, said in one line, before anything was shown.
 TEST_F(TwoOutputs, ASecondDisplayWithoutTheFirstOnesSizeIsABadRequest) {
