@@ -16,6 +16,7 @@
 #include "ShaderClock.h"
 #include "TextureSpec.h"
 #include "ofFileUtils.h"
+#include "ofKmsDisplay.h"
 #include "ofLog.h"
 #include "ofTextureBudget.h"
 
@@ -199,8 +200,10 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   app.add_option("--device", options.device, "The console display's card (/dev/dri/cardN)")
       ->type_name("FILE");
   app.add_option("--connector", options.connector,
-                 "The console display's connector, as the kernel names it (HDMI-A-1)")
-      ->type_name("NAME");
+                 "The console display's connector, as the kernel names it (HDMI-A-1); two "
+                 "(HDMI-A-1,HDMI-A-2): one picture across both, left to right")
+      ->type_name("NAME[,NAME]");
+  app.add_flag("--mirror", options.mirror, "With two connectors: each shows the whole picture");
   app.add_option("--exit-key", options.exitKey,
                  "esc (the default) ends the program; none: no key does (a kiosk), signals do")
       ->type_name("KEY")
@@ -251,6 +254,12 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
   }
   options.modeGiven =
       !mode.empty() && parseMode(mode, options.width, options.height, options.refreshRate);
+  std::vector<std::string> connectors;
+  std::string connectorProblem;
+  if (!ofKmsChoice::connectorNames(options.connector, connectors, connectorProblem)) {
+    return refuse(connectorProblem);
+  }
+  if (options.mirror && connectors.size() != 2) return refuse("--mirror needs two connectors");
   if (!options.vertexFile.empty() && options.fragmentFile.empty()) {
     return refuse("--vert needs a fragment shader too");
   }

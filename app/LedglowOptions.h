@@ -32,7 +32,8 @@ struct LedglowOptions {
   bool modeGiven = false;
   bool fullscreen = false;
   std::string device;
-  std::string connector;
+  std::string connector;  // one, or two for two displays
+  bool mirror = false;    // two displays show the whole picture each instead of spanning them
   int rotation = 0;
   // The key that ends the program: esc, or none (a kiosk, where a keyboard must not end it;
   // signals still do).

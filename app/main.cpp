@@ -118,6 +118,7 @@ ofAppEGLWindow::Settings displaySettings(const LedglowOptions& options) {
   settings.refreshRate = options.refreshRate;
   settings.device = options.device;
   settings.connector = options.connector;
+  settings.mirror = options.mirror;
   settings.rotation = options.rotation;
   return settings;
 }

@@ -94,7 +94,49 @@ std::string listed(const std::vector<std::string>& items, const char* whenNone) 
   return text.empty() ? whenNone : text;
 }
 
+// Its modes, each size and rate once, best first.
+std::vector<std::string> modeNames(const drmModeConnector& connector) {
+  std::vector<std::string> modes;
+  for (int m = 0; m < connector.count_modes; m++) {
+    const std::string each = modeName(connector.modes[m]);
+    if (std::find(modes.begin(), modes.end(), each) == modes.end()) modes.push_back(each);
+  }
+  return modes;
+}
+
+// "HDMI-A-1<where> is not connected", or for two "HDMI-A-1 and HDMI-A-2<where> are not both
+// connected".
+std::string notConnected(const std::string& connector, const std::string& where) {
+  const size_t comma = connector.find(',');
+  if (comma == std::string::npos) return connector + where + " is not connected";
+  return connector.substr(0, comma) + " and " + connector.substr(comma + 1) + where +
+         " are not both connected";
+}
+
 }  // namespace
+
+bool ofKmsChoice::connectorNames(const std::string& connector, std::vector<std::string>& names,
+                                 std::string& problem) {
+  names.clear();
+  if (connector.empty()) return true;
+  for (size_t from = 0;;) {
+    const size_t comma = connector.find(',', from);
+    names.push_back(connector.substr(from, comma == std::string::npos ? comma : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (names.size() > 2) {
+    problem = "--connector " + connector + ": at most two connectors";
+  } else if (std::find(names.begin(), names.end(), "") != names.end()) {
+    problem = "--connector " + connector + ": an empty connector name";
+  } else if (names.size() == 2 && names[0] == names[1]) {
+    problem = "--connector " + connector + ": " + names[0] + " is named twice";
+  } else {
+    return true;
+  }
+  names.clear();
+  return false;
+}
 
 ofKmsDisplay::~ofKmsDisplay() { closeDevice(); }
 
@@ -185,24 +227,19 @@ bool ofKmsDisplay::openDevice(const std::string& path, int requestedWidth, int r
   }
   if (cardWithoutDisplay.empty()) cardWithoutDisplay = path;
   return passOver(
-      choice.connector.empty() ? "no connected display" : choice.connector + " is not connected",
+      choice.connector.empty() ? "no connected display" : notConnected(choice.connector, ""),
       nullptr);
 }
 
 bool ofKmsDisplay::takeDisplay(drmModeRes* resources, int requestedWidth, int requestedHeight,
                                const ofKmsChoice& choice) {
   if (!chooseConnectorAndMode(resources, requestedWidth, requestedHeight, choice)) return false;
-  ofUniqueHandle<drmModeCrtc, drmModeFreeCrtc> savedCrtc(drmModeGetCrtc(fd.get(), crtcId));
-  savedScreen = SavedScreen();
-  savedScreen.fd = fd.get();
-  savedScreen.crtcId = crtcId;
-  savedScreen.connectorId = connectorId;
-  if (savedCrtc && savedCrtc->mode_valid && savedCrtc->buffer_id != 0) {
-    savedScreen.bufferId = savedCrtc->buffer_id;
-    savedScreen.x = savedCrtc->x;
-    savedScreen.y = savedCrtc->y;
-    savedScreen.mode = savedCrtc->mode;
-  }
+  const drmModeModeInfo& mode = outputs[0].getMode();
+  const bool spanned = outputCount == 2 && !choice.mirror;
+  surfaceWidth = mode.hdisplay * (spanned ? 2 : 1);
+  surfaceHeight = mode.vdisplay;
+  if (outputCount == 2) outputs[1].setScanoutX(spanned ? mode.hdisplay : 0);
+  std::fill(std::begin(unplugged), std::end(unplugged), false);
   uint64_t monotonic = 0;
   monotonicFlipTimes =
       drmGetCap(fd.get(), DRM_CAP_TIMESTAMP_MONOTONIC, &monotonic) == 0 && monotonic != 0;
@@ -231,8 +268,8 @@ bool ofKmsDisplay::waitForDisplay(const std::string& path, int requestedWidth, i
   waitingReason = "waiting for a display on " + path;
   ofLogNotice(module) << (choice.connector.empty()
                               ? "no display is connected to " + path + ": waiting for one"
-                              : choice.connector + " on " + path +
-                                    " is not connected: waiting for a display there");
+                              : notConnected(choice.connector, " on " + path) +
+                                    ": waiting for a display there");
   for (bool look = true;; look = hotplugEventArrived(waitSliceMillis)) {
     if (look) {
       resources.reset(drmModeGetResources(fd.get()));
@@ -250,30 +287,48 @@ bool ofKmsDisplay::waitForDisplay(const std::string& path, int requestedWidth, i
 
 bool ofKmsDisplay::chooseConnectorAndMode(drmModeRes* resources, int requestedWidth,
                                           int requestedHeight, const ofKmsChoice& choice) {
-  std::vector<std::string> connectors;  // for a message, when the one asked for is not there
+  std::vector<std::string> names;
+  if (!ofKmsChoice::connectorNames(choice.connector, names, failure)) {
+    badRequest = true;
+    return false;
+  }
+  outputCount = 0;
+  using Connector = ofUniqueHandle<drmModeConnector, drmModeFreeConnector>;
+  Connector named[kMaxOutputs];         // the connectors named, in the order named
+  std::vector<std::string> connectors;  // for a message, when one asked for is not there
   for (int i = 0; i < resources->count_connectors; i++) {
-    ofUniqueHandle<drmModeConnector, drmModeFreeConnector> connector(
-        drmModeGetConnector(fd.get(), resources->connectors[i]));
+    Connector connector(drmModeGetConnector(fd.get(), resources->connectors[i]));
     if (!connector) continue;
     const std::string name = connectorName(*connector);
     const bool connected = connector->connection == DRM_MODE_CONNECTED;
     connectors.push_back(name + (connected ? " (connected)" : " (not connected)"));
-    if (!choice.connector.empty() && name != choice.connector) continue;
-    if (!connected || connector->count_modes == 0 || !chooseCrtc(resources, connector.get())) {
-      continue;
+    const auto position = std::find(names.begin(), names.end(), name);
+    if (position != names.end()) {
+      named[position - names.begin()] = std::move(connector);
+    } else if (names.empty() && showsSomething(*connector) &&
+               outputs[0].take(fd.get(), *resources, *connector, name, 0)) {
+      outputCount = 1;
+      return chooseMode(*connector, name, requestedWidth, requestedHeight, choice);
     }
-    connectorId = connector->connector_id;
-    connectorLabel = name;
-    return chooseMode(*connector, name, requestedWidth, requestedHeight, choice);
   }
-  if (!choice.connector.empty() &&
-      std::none_of(connectors.begin(), connectors.end(), [&](const std::string& each) {
-        return each.rfind(choice.connector + " (", 0) == 0;
-      })) {
-    failure = "no connector " + choice.connector + "; connectors: " + listed(connectors, "none");
-    badRequest = true;
+  for (size_t n = 0; n < names.size(); n++) {
+    if (!named[n]) {
+      failure = "no connector " + names[n] + "; connectors: " + listed(connectors, "none");
+      badRequest = true;
+      return false;
+    }
   }
-  return false;
+  for (size_t n = 0; n < names.size(); n++) {
+    const uint32_t takenCrtc = n == 0 ? 0 : outputs[0].getCrtcId();
+    if (!showsSomething(*named[n]) ||
+        !outputs[n].take(fd.get(), *resources, *named[n], names[n], takenCrtc)) {
+      return false;
+    }
+  }
+  outputCount = static_cast<int>(names.size());
+  return outputCount > 0 &&
+         chooseMode(*named[0], names[0], requestedWidth, requestedHeight, choice) &&
+         (outputCount == 1 || chooseMatchingMode(*named[1], names[1]));
 }
 
 bool ofKmsDisplay::chooseMode(const drmModeConnector& connector, const std::string& name,
@@ -287,48 +342,41 @@ bool ofKmsDisplay::chooseMode(const drmModeConnector& connector, const std::stri
   const std::string asked = std::to_string(requestedWidth) + "x" + std::to_string(requestedHeight) +
                             (choice.refreshRate ? "@" + std::to_string(choice.refreshRate) : "");
   if (choice.preferred) {
-    mode = *preferred;
-    ofLogNotice(module) << "display " << name << ": its preferred mode " << modeName(mode)
+    outputs[0].setMode(*preferred);
+    ofLogNotice(module) << "display " << name << ": its preferred mode " << modeName(*preferred)
                         << ", full screen";
   } else if (exact) {
-    mode = *exact;
-    ofLogNotice(module) << "display " << name << ": mode " << modeName(mode);
+    outputs[0].setMode(*exact);
+    ofLogNotice(module) << "display " << name << ": mode " << modeName(*exact);
   } else if (choice.exactMode) {
-    std::vector<std::string> modes;
-    for (int m = 0; m < connector.count_modes; m++) {
-      const std::string each = modeName(connector.modes[m]);
-      if (std::find(modes.begin(), modes.end(), each) == modes.end()) modes.push_back(each);
-    }
-    failure = "display " + name + " has no " + asked + " mode; its modes: " + listed(modes, "");
+    failure = "display " + name + " has no " + asked +
+              " mode; its modes: " + listed(modeNames(connector), "");
     badRequest = true;
     return false;
   } else {
-    mode = *preferred;
+    outputs[0].setMode(*preferred);
     ofLogNotice(module) << "display " << name << " has no " << asked << " mode: its preferred mode "
-                        << modeName(mode) << ", full screen";
+                        << modeName(*preferred) << ", full screen";
   }
   return true;
 }
 
-bool ofKmsDisplay::chooseCrtc(drmModeRes* resources, drmModeConnector* connector) {
-  // The CRTC already driving the connector, else the first one an encoder of it can use.
-  using Encoder = ofUniqueHandle<drmModeEncoder, drmModeFreeEncoder>;
-  if (Encoder encoder{drmModeGetEncoder(fd.get(), connector->encoder_id)}) {
-    crtcId = encoder->crtc_id;
-    if (crtcId != 0) return true;
+// The second display shows a mode of the first one's size: at its rate when it has it.
+bool ofKmsDisplay::chooseMatchingMode(const drmModeConnector& connector, const std::string& name) {
+  const drmModeModeInfo& first = outputs[0].getMode();
+  const drmModeModeInfo* match =
+      modeOfSize(connector, first.hdisplay, first.vdisplay, static_cast<int>(first.vrefresh));
+  if (match == nullptr) match = modeOfSize(connector, first.hdisplay, first.vdisplay, 0);
+  if (match == nullptr) {
+    failure = "display " + name + " has no " + std::to_string(first.hdisplay) + "x" +
+              std::to_string(first.vdisplay) + " mode like " + outputs[0].getName() +
+              "'s; its modes: " + listed(modeNames(connector), "");
+    badRequest = true;
+    return false;
   }
-  for (int e = 0; e < connector->count_encoders; e++) {
-    Encoder encoder(drmModeGetEncoder(fd.get(), connector->encoders[e]));
-    if (!encoder) continue;
-    const uint32_t possible = encoder->possible_crtcs;
-    for (int c = 0; c < resources->count_crtcs && c < 32; c++) {
-      if (possible & (1u << c)) {
-        crtcId = resources->crtcs[c];
-        return true;
-      }
-    }
-  }
-  return false;
+  outputs[1].setMode(*match);
+  ofLogNotice(module) << "display " << name << ": mode " << modeName(*match);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,10 +411,10 @@ bool ofKmsDisplay::chooseConfig(EGLDisplay display, const EGLint* attributes, EG
 }
 
 EGLSurface ofKmsDisplay::createSurface(EGLDisplay display, EGLConfig config) {
-  surface.reset(gbm_surface_create(device.get(), mode.hdisplay, mode.vdisplay, surfaceFormat,
+  surface.reset(gbm_surface_create(device.get(), surfaceWidth, surfaceHeight, surfaceFormat,
                                    GBM_BO_USE_SCANOUT | GBM_BO_USE_RENDERING));
   if (!surface) {
-    ofLogError(module) << "gbm_surface_create failed for " << modeName(mode);
+    ofLogError(module) << "gbm_surface_create failed for " << surfaceWidth << "x" << surfaceHeight;
     return EGL_NO_SURFACE;
   }
   return eglCreatePlatformWindowSurface(display, config, surface.get(), nullptr);
@@ -421,22 +469,28 @@ bool ofKmsDisplay::present() {
   const uint32_t framebuffer = framebufferFor(bo);
   if (framebuffer == 0) return failed("drmModeAddFB2 failed", bo);
 
+  // A display that refused the frame is asked again with the next one, with its mode set anew;
+  // the buffer stays on the others' screens until a later frame replaces it there.
   if (!modeSet) {
-    if (drmModeSetCrtc(fd.get(), crtcId, framebuffer, 0, 0, &connectorId, 1, &mode) != 0) {
-      return failed("drmModeSetCrtc failed", bo);
-    }
-    modeSet = true;
+    int shown = 0;
+    while (shown < outputCount && outputs[shown].show(framebuffer)) shown++;
+    if (shown == 0) return failed("drmModeSetCrtc failed", bo);
+    if (shown < outputCount) failed("drmModeSetCrtc failed", nullptr);
+    modeSet = shown == outputCount;
     lastFlipShowsLastFrame = false;  // no event tells when a mode set reached the screen
-    // From now on the screen is changed: put back even when the program dies of a signal.
-    if (!emergency.registered()) emergency = ofEmergencyRestore(restoreInEmergency, &savedScreen);
     if (onScreen != nullptr) gbm_surface_release_buffer(surface.get(), onScreen);
     onScreen = bo;
+    if (!modeSet) return false;
   } else {
-    if (drmModePageFlip(fd.get(), crtcId, framebuffer, DRM_MODE_PAGE_FLIP_EVENT, this) != 0) {
-      return failed("drmModePageFlip failed", bo);
-    }
+    int flipping = 0;
+    while (flipping < outputCount && outputs[flipping].flip(framebuffer)) flipping++;
+    if (flipping == 0) return failed("drmModePageFlip failed", bo);
     flipPending = bo;
     lastFlipShowsLastFrame = false;
+    if (flipping < outputCount) {
+      modeSet = false;
+      return failed("drmModePageFlip failed", nullptr);
+    }
     if (verticalSync) waitForFlip(flipTimeoutMillis);
   }
   framesPresented++;
@@ -444,23 +498,23 @@ bool ofKmsDisplay::present() {
 }
 
 void ofKmsDisplay::onPageFlip(int, unsigned int frame, unsigned int seconds,
-                              unsigned int microseconds, void* self) {
-  auto* display = static_cast<ofKmsDisplay*>(self);
-  if (display->flipPending == nullptr) return;  // given up on (settleFlip): it is on screen
-  display->flipSeconds = seconds + microseconds * 1e-6;
-  display->flipRefresh = frame;
-  display->lastFlipShowsLastFrame = true;
-  if (display->onScreen != nullptr) {
-    gbm_surface_release_buffer(display->surface.get(), display->onScreen);
-  }
-  display->onScreen = display->flipPending;
-  display->flipPending = nullptr;
+                              unsigned int microseconds, void* output) {
+  static_cast<ofKmsOutput*>(output)->flipped(frame, seconds, microseconds);
+}
+
+// The frame flipped to is on every display: the buffer it replaced goes back to the surface.
+// `timed`: the flip events came, and say when.
+void ofKmsDisplay::flipDone(bool timed) {
+  if (onScreen != nullptr) gbm_surface_release_buffer(surface.get(), onScreen);
+  onScreen = flipPending;
+  flipPending = nullptr;
+  lastFlipShowsLastFrame = timed;
 }
 
 bool ofKmsDisplay::lastFrameShown(double& seconds, int64_t& refresh) const {
   if (!monotonicFlipTimes || !lastFlipShowsLastFrame) return false;
-  seconds = flipSeconds;
-  refresh = flipRefresh;
+  seconds = outputs[0].getFlipSeconds();
+  refresh = outputs[0].getFlipRefresh();
   return true;
 }
 
@@ -479,6 +533,10 @@ bool ofKmsDisplay::waitForFlip(int timeoutMillis) {
       return false;
     }
     if (drmHandleEvent(fd.get(), &events) != 0) return false;
+    if (std::none_of(outputs, outputs + outputCount,
+                     [](const ofKmsOutput& output) { return output.isFlipping(); })) {
+      flipDone(true);
+    }
   }
   return true;
 }
@@ -487,9 +545,8 @@ bool ofKmsDisplay::waitForFlip(int timeoutMillis) {
 // buffer it showed stays the one on the screen.
 void ofKmsDisplay::settleFlip() {
   if (flipPending == nullptr || waitForFlip(flipTimeoutMillis)) return;
-  if (onScreen != nullptr) gbm_surface_release_buffer(surface.get(), onScreen);
-  onScreen = flipPending;
-  flipPending = nullptr;
+  for (int i = 0; i < outputCount; i++) outputs[i].giveUpFlip();
+  flipDone(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -531,63 +588,83 @@ void ofKmsDisplay::awaitDisplay(int millis) {
   if (hotplugEventArrived(millis)) answerHotplug();
 }
 
-// The connectors as they are now: the one shown on connected again (its mode of the surface's
-// size set with the next frame), gone (no frame shown until it is back), or replaced by one the
-// surface does not fit.
+// The connectors as they are now: those shown on connected again (their modes of the surface's
+// size set with the next frame), one gone (no frame shown until it is back), or one replaced by a
+// display the surface does not fit.
 void ofKmsDisplay::answerHotplug() {
   if (suspended || state == Screen::Lost) return;  // resume() looks again
   ofUniqueHandle<drmModeRes, drmModeFreeResources> resources(drmModeGetResources(fd.get()));
   if (!resources) return;
-  const int width = mode.hdisplay;
-  const int height = mode.vdisplay;
-  bool connected = false;
-  drmModeModeInfo fitting = {};
-  const drmModeModeInfo* fit = nullptr;
-  std::vector<std::string> itsModes;
+  struct Seen {
+    bool connected = false;
+    drmModeModeInfo fitting = {};
+    bool fits = false;
+    std::vector<std::string> modes;
+  };
+  Seen seen[kMaxOutputs];
   std::string elsewhere;  // a connected display on another connector
   for (int i = 0; i < resources->count_connectors; i++) {
     ofUniqueHandle<drmModeConnector, drmModeFreeConnector> connector(
         drmModeGetConnector(fd.get(), resources->connectors[i]));
     if (!connector || !showsSomething(*connector)) continue;
-    if (connector->connector_id != connectorId) {
+    const auto shownOn = std::find_if(outputs, outputs + outputCount, [&](const ofKmsOutput& each) {
+      return each.getConnectorId() == connector->connector_id;
+    });
+    if (shownOn == outputs + outputCount) {
       if (elsewhere.empty()) elsewhere = connectorName(*connector);
       continue;
     }
-    connected = true;
-    fit = modeOfSize(*connector, width, height, refreshRate);
-    if (fit == nullptr) fit = modeOfSize(*connector, width, height, 0);
-    if (fit != nullptr) fitting = *fit;
-    for (int m = 0; m < connector->count_modes; m++) {
-      const std::string each = modeName(connector->modes[m]);
-      if (std::find(itsModes.begin(), itsModes.end(), each) == itsModes.end()) {
-        itsModes.push_back(each);
-      }
-    }
+    Seen& output = seen[shownOn - outputs];
+    const drmModeModeInfo& mode = shownOn->getMode();
+    const drmModeModeInfo* fit = modeOfSize(*connector, mode.hdisplay, mode.vdisplay, refreshRate);
+    if (fit == nullptr) fit = modeOfSize(*connector, mode.hdisplay, mode.vdisplay, 0);
+    output.connected = true;
+    output.fits = fit != nullptr;
+    if (fit != nullptr) output.fitting = *fit;
+    output.modes = modeNames(*connector);
   }
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (connected && fit != nullptr) {
-    const bool changed = fitting.clock != mode.clock || fitting.vrefresh != mode.vrefresh;
-    if (state == Screen::Shown && !changed) return;  // still there as it was
-    mode = fitting;
-    modeSet = false;  // set with the next frame
-    state = Screen::Shown;
-    ofLogNotice(module) << "display " << connectorLabel << " connected: mode " << modeName(mode);
-  } else if (connected) {
+  for (int k = 0; k < outputCount; k++) {
+    if (!seen[k].connected || seen[k].fits) continue;
+    const drmModeModeInfo& mode = outputs[k].getMode();
     state = Screen::Lost;
-    ofLogError(module) << "display " << connectorLabel << " has no " << size
-                       << " mode, the size the picture was made at (its modes: "
-                       << listed(itsModes, "") << "): ending, so that a new start fits it";
-  } else if (namedConnector.empty() && !elsewhere.empty()) {
+    ofLogError(module) << "display " << outputs[k].getName() << " has no " << mode.hdisplay << "x"
+                       << mode.vdisplay << " mode, the size the picture was made at (its modes: "
+                       << listed(seen[k].modes, "") << "): ending, so that a new start fits it";
+    return;
+  }
+  if (!seen[0].connected && namedConnector.empty() && !elsewhere.empty()) {
     state = Screen::Lost;
-    ofLogError(module) << "display " << connectorLabel
+    ofLogError(module) << "display " << outputs[0].getName()
                        << " was disconnected and one is connected to " << elsewhere
                        << ": ending, so that a new start shows on it";
-  } else if (state == Screen::Shown) {
-    settleFlip();
-    state = Screen::Waiting;
-    ofLogNotice(module) << "display " << connectorLabel << " was disconnected: no frame is shown "
-                        << "until a display is connected to " << devicePath;
+    return;
   }
+  if (std::any_of(seen, seen + outputCount, [](const Seen& each) { return !each.connected; })) {
+    if (state == Screen::Shown) settleFlip();
+    state = Screen::Waiting;
+    for (int k = 0; k < outputCount; k++) {
+      if (seen[k].connected || unplugged[k]) continue;
+      unplugged[k] = true;
+      ofLogNotice(module) << "display " << outputs[k].getName()
+                          << " was disconnected: no frame is shown until a display is connected "
+                          << "to " << devicePath;
+    }
+    return;
+  }
+  bool changed = false;
+  for (int k = 0; k < outputCount; k++) {
+    const drmModeModeInfo& mode = outputs[k].getMode();
+    const drmModeModeInfo& fitting = seen[k].fitting;
+    if (!unplugged[k] && fitting.clock == mode.clock && fitting.vrefresh == mode.vrefresh) continue;
+    outputs[k].setMode(fitting);
+    unplugged[k] = false;
+    changed = true;
+    ofLogNotice(module) << "display " << outputs[k].getName() << " connected: mode "
+                        << modeName(fitting);
+  }
+  if (state == Screen::Shown && !changed) return;  // still there as it was
+  modeSet = false;                                 // set with the next frame
+  state = Screen::Shown;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -624,7 +701,7 @@ void ofKmsDisplay::suspend() {
   if (!fd || suspended) return;
   if (flipPending != nullptr) waitForFlip(flipTimeoutMillis);
   // The screen is the other terminal's from now on: nothing of ours to put back on it.
-  emergency.reset();
+  for (int i = 0; i < outputCount; i++) outputs[i].forget();
   modeSet = false;
   drmDropMaster(fd.get());
   suspended = true;
@@ -641,31 +718,23 @@ void ofKmsDisplay::resume() {
   answerHotplug();
 }
 
-// One ioctl, from values saved beforehand: also what the emergency restore runs.
-int ofKmsDisplay::setSavedCrtc(const SavedScreen& saved) {
-  uint32_t connector = saved.connectorId;
-  drmModeModeInfo mode = saved.mode;
-  if (saved.bufferId == 0) {  // the CRTC was off before us: switch it off again
-    return drmModeSetCrtc(saved.fd, saved.crtcId, 0, 0, 0, nullptr, 0, nullptr);
-  }
-  return drmModeSetCrtc(saved.fd, saved.crtcId, saved.bufferId, saved.x, saved.y, &connector, 1,
-                        &mode);
-}
-
-void ofKmsDisplay::restoreInEmergency(void* screen) {
-  setSavedCrtc(*static_cast<const SavedScreen*>(screen));
-}
-
 void ofKmsDisplay::restoreScreen() {
   if (!fd) return;
-  emergency.reset();
   if (flipPending != nullptr) waitForFlip(flipTimeoutMillis);
+  int error = 0;
+  for (int i = 0; i < outputCount; i++) {
+    if (!modeSet) {
+      outputs[i].forget();
+    } else if (!outputs[i].restore()) {
+      error = errno;
+    }
+  }
   if (modeSet) {
     modeSet = false;
-    if (setSavedCrtc(savedScreen) == 0) {
+    if (error == 0) {
       ofLogNotice(module) << "screen restored";
     } else {
-      ofLogError(module) << "could not restore the screen: " << std::strerror(errno);
+      ofLogError(module) << "could not restore the screen: " << std::strerror(error);
     }
   }
   for (gbm_bo** bo : {&flipPending, &onScreen}) {
@@ -683,7 +752,6 @@ void ofKmsDisplay::closeDevice() {
   udevContext.reset();
   fd.reset();
   devicePath.clear();
-  connectorLabel.clear();
   namedConnector.clear();
   waitingReason.clear();
   state = Screen::Shown;

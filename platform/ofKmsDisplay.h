@@ -8,6 +8,12 @@
 // with vertical sync on (the default) each flip is waited for. What was on the screen before
 // comes back on restoreScreen() or destruction.
 //
+// Two connectors of the card named (ofKmsChoice::connector "HDMI-A-1,HDMI-A-2") are driven from
+// the one surface, both showing modes of one size W x H: by default the picture spans them, left
+// to right in the order named (a surface of 2W x H, the second CRTC scanning out from x = W);
+// mirrored, both show the whole W x H picture. Each frame flips on both CRTCs, and the buffer it
+// replaces goes back to the surface once both flips are done.
+//
 // Displays come and go (a TV switched on after the Pi, a cable pulled): the card's hotplug
 // events (udev's, for the card's device) are answered as they come, never by probing on a timer.
 // - Asked to wait for one (ofKmsChoice::whileWaiting), open() on a card without a connected
@@ -18,7 +24,7 @@
 //   the size it was made at, so a display that comes back without a mode of that size, or a
 //   display connected elsewhere on the card while the one shown on is gone (no connector named),
 //   cannot be shown on: screen() says Lost, and the program ends so that a new start makes a
-//   surface that fits.
+//   surface that fits. With two connectors, either unplugged is waited for.
 //
 // Main thread only, like the GL context it serves.
 #pragma once
@@ -32,10 +38,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gbm.h>
 
-#include "ofEmergencyRestore.h"
+#include "ofKmsOutput.h"
 #include "ofNativeLayer.h"
 #include "ofPixels.h"
 #include "ofUniqueFd.h"
@@ -44,8 +51,11 @@
 // What the display is asked for beyond a size. Without any of it: the first card with a
 // connected display, and its mode of the size asked for, else its preferred one.
 struct ofKmsChoice {
-  std::string device;      // this card only, "/dev/dri/card1"
-  std::string connector;   // this connector only, "HDMI-A-1" (the kernel's names)
+  std::string device;  // this card only, "/dev/dri/card1"
+  // This connector only, "HDMI-A-1" (the kernel's names); or these two, "HDMI-A-1,HDMI-A-2",
+  // one picture spanning them (left to right) or shown whole on each (mirror).
+  std::string connector;
+  bool mirror = false;
   bool exactMode = false;  // the size (and the rate, when given) must be a mode of the display
   int refreshRate = 0;     // with exactMode: that rate; 0: the best rate of that size
   bool preferred = false;  // the display's preferred mode, whatever the size asked for
@@ -53,6 +63,10 @@ struct ofKmsChoice {
   // until a display is connected, and this is called several times a second meanwhile, with why
   // nothing is drawn ("waiting for a display on /dev/dri/card0"); without it, that is a failure.
   std::function<void(const char* reason)> whileWaiting;
+
+  // The names in `connector`: none, one or two, each once; else false and what is wrong with it.
+  static bool connectorNames(const std::string& connector, std::vector<std::string>& names,
+                             std::string& problem);
 };
 
 class ofKmsDisplay {
@@ -74,9 +88,10 @@ class ofKmsDisplay {
   const std::string& getRemedy() const { return remedy; }
   bool isBadRequest() const { return badRequest; }
   const std::string& getDevicePath() const { return devicePath; }
-  int getWidth() const { return mode.hdisplay; }
-  int getHeight() const { return mode.vdisplay; }
-  int getRefreshRate() const { return static_cast<int>(mode.vrefresh); }
+  // The surface's size: both displays' when the picture spans two.
+  int getWidth() const { return surfaceWidth; }
+  int getHeight() const { return surfaceHeight; }
+  int getRefreshRate() const { return static_cast<int>(outputs[0].getMode().vrefresh); }
 
   // EGL on the GBM device: the display, a configuration among those matching `attributes`
   // whose native visual is a scanout format, and the window surface in that format.
@@ -135,12 +150,13 @@ class ofKmsDisplay {
                               const ofKmsChoice& choice);
   bool chooseMode(const drmModeConnector& connector, const std::string& name, int requestedWidth,
                   int requestedHeight, const ofKmsChoice& choice);
-  bool chooseCrtc(drmModeRes* resources, drmModeConnector* connector);
+  bool chooseMatchingMode(const drmModeConnector& connector, const std::string& name);
   uint32_t framebufferFor(gbm_bo* bo);
   bool waitForFlip(int timeoutMillis);
+  void flipDone(bool timed);
   void closeDevice();
   static void onPageFlip(int fd, unsigned int frame, unsigned int seconds,
-                         unsigned int microseconds, void* self);
+                         unsigned int microseconds, void* output);
 
   std::string failure;
   std::string remedy;
@@ -149,10 +165,13 @@ class ofKmsDisplay {
   std::string devicePath;
   // Declared in the order they are made: destroyed surface first, the card's descriptor last.
   ofUniqueFd fd;
-  uint32_t connectorId = 0;
-  std::string connectorLabel;  // its name, "HDMI-A-1"
-  uint32_t crtcId = 0;
-  drmModeModeInfo mode = {};
+  // The displays shown on, the first one's flips timing the frames.
+  static constexpr int kMaxOutputs = 2;
+  ofKmsOutput outputs[kMaxOutputs];
+  int outputCount = 0;
+  bool unplugged[kMaxOutputs] = {};
+  int surfaceWidth = 0;
+  int surfaceHeight = 0;
 
   ofUniqueHandle<gbm_device, gbm_device_destroy> device;
   ofUniqueHandle<gbm_surface, gbm_surface_destroy> surface;
@@ -169,26 +188,11 @@ class ofKmsDisplay {
   int refreshRate = 0;         // the rate asked for, 0: the best of the size
   Screen state = Screen::Shown;
   std::string waitingReason;
-  // The CRTC as it was, for the emergency restore: what restoreScreen() does, in one ioctl.
-  struct SavedScreen {
-    int fd = -1;
-    uint32_t crtcId = 0;
-    uint32_t bufferId = 0;  // 0: the CRTC was off
-    uint32_t x = 0, y = 0;
-    uint32_t connectorId = 0;
-    drmModeModeInfo mode = {};
-  };
-  static int setSavedCrtc(const SavedScreen& saved);
-  static void restoreInEmergency(void* screen);
-  SavedScreen savedScreen;
-  ofEmergencyRestore emergency;
   bool verticalSync = true;
   bool presentFailureLogged = false;
   int framesPresented = 0;
-  // The last flip event: its time and the display's refresh count, and whether it showed the
-  // frame presented last.
+  // Whether the last flip events (the first display's time and refresh count) showed the frame
+  // presented last.
   bool monotonicFlipTimes = false;
-  double flipSeconds = 0;
-  int64_t flipRefresh = 0;
   bool lastFlipShowsLastFrame = false;
 };

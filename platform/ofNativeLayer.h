@@ -51,7 +51,8 @@ struct ofVideoCoreRequest {
 struct ofKmsRequest {
   std::string dri = "/dev/dri";  // where it looks for cards
   std::string device;            // this card only
-  std::string connector;         // this connector only ("HDMI-A-1")
+  std::string connector;         // this connector only ("HDMI-A-1"), or two ("HDMI-A-1,HDMI-A-2")
+  bool mirror = false;           // two connectors show the whole picture each, not half
   // A card without a connected display is waited on until one is connected, this called several
   // times a second meanwhile with the reason; unset (and in auto): the layer cannot run there.
   std::function<void(const char* reason)> whileWaiting;

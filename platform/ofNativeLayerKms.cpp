@@ -8,6 +8,7 @@ std::unique_ptr<ofNativeLayer> ofNativeLayerKms::create(const ofNativeLayerReque
   ofKmsChoice choice;
   choice.device = console.device;
   choice.connector = console.connector;
+  choice.mirror = console.mirror;
   choice.exactMode = request.exactMode;
   choice.refreshRate = request.refreshRate;
   choice.preferred = request.screenMode != OF_WINDOW;

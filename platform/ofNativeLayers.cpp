@@ -135,12 +135,13 @@ ofNativeLayers::Choice ofNativeLayers::choose(const std::string& requestedName, 
     const char* variable = std::getenv("LEDGLOW_DISPLAY");
     name = variable != nullptr && *variable != '\0' ? variable : "auto";
   }
-  // A card or a connector is the console display's: that layer, or a mistake beside another.
-  if (!request.kms.device.empty() || !request.kms.connector.empty()) {
+  // A card, a connector or a mirror is the console display's: that layer, or a mistake beside
+  // another.
+  if (!request.kms.device.empty() || !request.kms.connector.empty() || request.kms.mirror) {
     if (name != "auto" && name != "kms") {
-      ofLogError(module) << "--device and --connector are for the console display, not "
-                            "LEDGLOW_DISPLAY="
-                         << name;
+      ofLogError(module) << (request.kms.mirror ? "--device, --connector and --mirror are"
+                                                : "--device and --connector are")
+                         << " for the console display, not LEDGLOW_DISPLAY=" << name;
       Choice choice;
       choice.outcome = Outcome::InvalidRequest;
       return choice;

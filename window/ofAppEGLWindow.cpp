@@ -122,6 +122,7 @@ bool ofAppEGLWindow::setupNativeWindow(int w, int h, int screenMode) {
   request.kms.dri = displayDeviceFolder;
   request.kms.device = settings.device;
   request.kms.connector = settings.connector;
+  request.kms.mirror = settings.mirror;
   // Before the set-up is over a termination signal still ends the program in order, and the
   // listeners (the service status) hear why nothing is drawn yet.
   request.kms.whileWaiting = [](const char* reason) {

@@ -66,6 +66,7 @@ class ofAppEGLWindow : public ofAppBaseWindow, public ofThread {
     int refreshRate = 0;
     std::string device;
     std::string connector;
+    bool mirror = false;  // two connectors each show the whole picture rather than half of it
     // The picture turned clockwise on the screen by 0, 90, 180 or 270 degrees: the application
     // draws at the turned size (portrait on a landscape screen for 90 and 270).
     int rotation = 0;

@@ -94,6 +94,18 @@ TEST(LedglowOptionsTest, GoodCommandLinesGiveTheirFields) {
          EXPECT_FALSE(o.modeGiven);
          EXPECT_EQ(o.device, "/dev/dri/card1");
          EXPECT_EQ(o.connector, "HDMI-A-2");
+         EXPECT_FALSE(o.mirror);
+       }},
+      // Two displays: one picture across them, or the whole picture on each.
+      {{"--connector", "HDMI-A-1,HDMI-A-2"},
+       [](const LedglowOptions& o) {
+         EXPECT_EQ(o.connector, "HDMI-A-1,HDMI-A-2");
+         EXPECT_FALSE(o.mirror);
+       }},
+      {{"--connector", "HDMI-A-2,HDMI-A-1", "--mirror"},
+       [](const LedglowOptions& o) {
+         EXPECT_EQ(o.connector, "HDMI-A-2,HDMI-A-1");
+         EXPECT_TRUE(o.mirror);
        }},
       // One picture per --texture: the shader file after it is the shader.
       {{"--texture", "iChannel0=wall.png", "--texture", "u_tex0=b.jpg", "toy.frag", "--watch",
@@ -203,6 +215,14 @@ TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
        "ledglow: --time: is not a number of seconds from -1000000000 to 1000000000"},
       {{"--time", "nan"},
        "ledglow: --time: is not a number of seconds from -1000000000 to 1000000000"},
+      {{"--connector", "HDMI-A-1,HDMI-A-2,DSI-1"},
+       "ledglow: --connector HDMI-A-1,HDMI-A-2,DSI-1: at most two connectors"},
+      {{"--connector", "HDMI-A-1,"}, "ledglow: --connector HDMI-A-1,: an empty connector name"},
+      {{"--connector", ",HDMI-A-1"}, "ledglow: --connector ,HDMI-A-1: an empty connector name"},
+      {{"--connector", "HDMI-A-1,HDMI-A-1"},
+       "ledglow: --connector HDMI-A-1,HDMI-A-1: HDMI-A-1 is named twice"},
+      {{"--mirror"}, "ledglow: --mirror needs two connectors"},
+      {{"--connector", "HDMI-A-1", "--mirror"}, "ledglow: --mirror needs two connectors"},
       {{"a.glsl", "--buffer", "E=e.glsl"},
        "ledglow: --buffer: E=e.glsl is not A=FILE (a buffer A to D, '=', its shader file)"},
       {{"a.glsl", "--buffer", "A=x.glsl", "--buffer", "A=y.glsl"}, "ledglow: A is given twice"},

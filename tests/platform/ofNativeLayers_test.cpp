@@ -194,23 +194,31 @@ TEST_F(NativeLayersTest, LedglowDisplayNamesTheLayerAndACardOrConnectorMeansTheC
     const char* variable;  // LEDGLOW_DISPLAY
     std::string device;
     std::string connector;
+    bool mirror;
     Outcome outcome;
     std::string line;
   };
   const Case cases[] = {
-      {nullptr, "", "", Outcome::Taken, "display layer: off-screen stand-in (DISPLAY not set; "},
-      {"", "", "", Outcome::Taken, "display layer: off-screen stand-in (DISPLAY not set; "},
-      {"offscreen", "", "", Outcome::Taken,
+      {nullptr, "", "", false, Outcome::Taken,
+       "display layer: off-screen stand-in (DISPLAY not set; "},
+      {"", "", "", false, Outcome::Taken, "display layer: off-screen stand-in (DISPLAY not set; "},
+      {"offscreen", "", "", false, Outcome::Taken,
        "display layer: off-screen stand-in (LEDGLOW_DISPLAY=offscreen)"},
-      {nullptr, cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
-      {"auto", cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
-      {"kms", cards / "card7", "", Outcome::InvalidRequest, consoleDisplay},
-      {"x11", "", "HDMI-A-1", Outcome::InvalidRequest,
+      {nullptr, cards / "card7", "", false, Outcome::InvalidRequest, consoleDisplay},
+      {"auto", cards / "card7", "", false, Outcome::InvalidRequest, consoleDisplay},
+      {"kms", cards / "card7", "", false, Outcome::InvalidRequest, consoleDisplay},
+      {"x11", "", "HDMI-A-1", false, Outcome::InvalidRequest,
        "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
        "LEDGLOW_DISPLAY=x11"},
-      {"offscreen", cards / "card0", "", Outcome::InvalidRequest,
+      {"offscreen", cards / "card0", "", false, Outcome::InvalidRequest,
        "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
        "LEDGLOW_DISPLAY=offscreen"},
+      {"x11", "", "HDMI-A-1,HDMI-A-2", false, Outcome::InvalidRequest,
+       "[ofAppEGLWindow:error] --device and --connector are for the console display, not "
+       "LEDGLOW_DISPLAY=x11"},
+      {"offscreen", "", "HDMI-A-1,HDMI-A-2", true, Outcome::InvalidRequest,
+       "[ofAppEGLWindow:error] --device, --connector and --mirror are for the console display, "
+       "not LEDGLOW_DISPLAY=offscreen"},
   };
   ScopedEnvironment display("DISPLAY", nullptr);
   for (const Case& c : cases) {
@@ -218,6 +226,7 @@ TEST_F(NativeLayersTest, LedglowDisplayNamesTheLayerAndACardOrConnectorMeansTheC
     ScopedEnvironment variable("LEDGLOW_DISPLAY", c.variable);
     request.kms.device = c.device;
     request.kms.connector = c.connector;
+    request.kms.mirror = c.mirror;
     const Chosen chosen = choose("", request);
     EXPECT_EQ(chosen.outcome, c.outcome);
     EXPECT_NE(chosen.log.find(c.line), std::string::npos) << chosen.log;

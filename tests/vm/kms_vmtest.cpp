@@ -2,7 +2,6 @@
 // (virtio keyboard and mouse): run inside the test virtual machine, where /dev/dri/card0 and
 // /dev/input/by-path exist. Input is driven from the host through its monitor: a line
 // "ledglow-vm: monitor <command>" on the console is handed to it.
-#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,56 +14,23 @@
 #include <thread>
 
 #include "Guest.h"
+#include "KmsContext.h"
 #include "KmsScreen.h"
 #include "LogCapture.h"
 #include "Picture.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
 #include "ofAppEGLWindow.h"
-#include "ofEglContext.h"
 #include "ofEvents.h"
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofKmsDisplay.h"
-#include "ofNativeLayerKms.h"
 
 namespace {
 
 std::vector<std::string> inputLinks(const std::string& pattern) {
   return matchingPaths("/dev/input/by-path/" + pattern);
 }
-
-// The KMS layer with a GLES2 context on it, made and torn down as the window does.
-struct KmsContext {
-  ofNativeLayerRefusal refusal;
-  std::unique_ptr<ofNativeLayer> layer;
-  std::unique_ptr<ofEglContext> egl;
-
-  ofKmsDisplay& kms() { return static_cast<ofNativeLayerKms&>(*layer).getKmsDisplay(); }
-
-  bool setUp(int width, int height) {
-    ofNativeLayerRequest request;
-    request.width = width;
-    request.height = height;
-    layer = ofNativeLayerKms::create(request, ofKmsRequest(), refusal);
-    if (!layer) return false;
-    const EGLint attributes[] = {EGL_RED_SIZE,
-                                 8,
-                                 EGL_GREEN_SIZE,
-                                 8,
-                                 EGL_BLUE_SIZE,
-                                 8,
-                                 EGL_ALPHA_SIZE,
-                                 8,
-                                 EGL_SURFACE_TYPE,
-                                 EGL_WINDOW_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_ES2_BIT,
-                                 EGL_NONE};
-    egl = std::make_unique<ofEglContext>(*layer);
-    return egl->create(attributes, 2);
-  }
-};
 
 }  // namespace
 

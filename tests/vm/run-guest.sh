@@ -6,7 +6,9 @@
 # The guest sees the host's / read-only at the same paths, with its own /run, /dev, /proc and
 # /sys, writable layers in memory over /tmp and /var/tmp, its kernel's modules at /lib/modules
 # and RESULTS_DIR writable (also in $LEDGLOW_VM_RESULTS). vkms is its only DRM device, a virtio
-# keyboard and mouse its only input (udev links under /dev/input/by-path). The script runs as
+# keyboard and mouse its only input (udev links under /dev/input/by-path); a virtio-gpu with two
+# outputs is there too, its driver not loaded (modprobe virtio_gpu makes it a card for the tests
+# of two displays, modprobe -r takes it away again). The script runs as
 # root with HOME=/tmp, in the current folder; its output is the serial console, printed here.
 # With --systemd the whole of / is writable in memory, DEB is installed with dpkg -i and the
 # units enabled with systemctl enable, then the host's systemd boots the guest as pid 1 into
@@ -140,7 +142,8 @@ start_qemu() {
         -fsdev "local,id=results,path=$results,security_model=none,multidevs=remap"
         -device virtio-9p-pci,fsdev=results,mount_tag=results,addr=06
         -fsdev "local,id=ctl,path=$ctl,security_model=none,readonly=on"
-        -device virtio-9p-pci,fsdev=ctl,mount_tag=ctl,addr=07)
+        -device virtio-9p-pci,fsdev=ctl,mount_tag=ctl,addr=07
+        -device virtio-gpu-pci,max_outputs=2,addr=08)
   mkfifo "$ctl/console" "$ctl/monitor.in" "$ctl/monitor.out"
   # qemu and the monitor reader die with this script, even when a test runner kills it
   # without a chance to clean up.
