@@ -93,6 +93,15 @@ class TwoOutputs : public ::testing::Test {
                                  notifySocket.empty() ? "NOTIFY_SOCKET" : notifySocket});
   }
 
+  // SIGTERM ends `child` with status 0 and the screens as they were `before` it.
+  static void expectEndsRestoring(ChildProcess& child, const KmsScreen& screen,
+                                  const std::vector<KmsScreen::Crtc>& before) {
+    child.signal(SIGTERM);
+    const ChildResult result = endStep(child, "SIGTERM ends the program");
+    EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
+    EXPECT_EQ(screen.crtcs(), before) << "the screens were not restored";
+  }
+
   static std::string card;                     // "/dev/dri/card1"
   static std::vector<std::string> connectors;  // its two, in the card's order: "Virtual-2", ...
   static std::string status;                   // the second connector's sysfs status
@@ -248,11 +257,7 @@ TEST_F(TwoOutputs, TheSecondDisplayUnpluggedStopsThePresentingUntilItIsBack) {
                  30, unplugged));
   ASSERT_TRUE(frameStep(*child));
 
-  child->signal(SIGTERM);
-  const ChildResult result = endStep(*child, "SIGTERM ends the program");
-  ASSERT_TRUE(result.exited) << result.output;
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(screen.crtcs(), before) << "the screens were not restored";
+  expectEndsRestoring(*child, screen, before);
 }
 
 // A display off at the start is waited for, as one display is; once it is connected both are
@@ -278,11 +283,7 @@ TEST_F(TwoOutputs, TheSecondDisplayOffAtTheStartIsWaitedFor) {
   EXPECT_EQ(screen.grab(screen.crtcShowing(connectors[0])).width, 640);
   EXPECT_EQ(screen.grab(screen.crtcShowing(connectors[1])).width, 640);
 
-  child->signal(SIGTERM);
-  const ChildResult result = endStep(*child, "SIGTERM ends the program");
-  ASSERT_TRUE(result.exited) << result.output;
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(screen.crtcs(), before) << "the screens were not restored";
+  expectEndsRestoring(*child, screen, before);
 }
 
 // Without --mode the first display's preferred mode (QEMU's 1280x800) is the size, which the
