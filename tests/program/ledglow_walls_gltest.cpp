@@ -104,26 +104,44 @@ struct Turn {
 };
 const Turn kTurns[] = {{0, "2560x720", "1280x720"}, {90, "720x2560", "720x1280"}};
 
-// The picture of `shader` with the time at 12.5 s on an off-screen display of `screen`, turned
-// by `turn`, showing `canvas` (none: the picture is the canvas); empty with a test failure when
-// it was not drawn.
-Picture drawCanvas(const TempFolder& folder, const DialectShader& shader, const Turn& turn,
-                   const std::string& screen, const std::string& canvas,
-                   const std::string& picture) {
-  std::vector<std::string> args = {
-      "--time",   "12.5", "--mode",     screen,          "--rotate", std::to_string(turn.degrees),
-      "--frames", "2",    "--snapshot", folder / picture};
-  if (shader.file != nullptr) args.insert(args.end(), {shader.file, "--dialect", shader.dialect});
-  if (!canvas.empty()) args.insert(args.end(), {"--canvas", canvas});
-  ChildProcess child(ledglowBinary(), args,
-                     offscreenEnvironment({"LEDGLOW_STANDIN_DISPLAY=2560x2560"}), folder.path());
-  const ChildResult result = child.finish(120);
-  EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
-  if (!canvas.empty()) {
-    EXPECT_NE(lineContaining(result, "[ledglow:notice] canvas 2560x720: this display shows"), -1)
-        << result.output;
+// One picture of a case: on an off-screen display of `screen`, showing `canvas` (none: the
+// picture is the canvas), written to `picture`.
+struct CanvasRender {
+  const char* screen;
+  const char* canvas;
+  const char* picture;
+};
+
+// The pictures of `shader` with the time at 12.5 s, turned by `turn`, drawn by processes that
+// run side by side; an empty picture, with a test failure, where one was not drawn.
+std::vector<Picture> drawCanvases(const TempFolder& folder, const DialectShader& shader,
+                                  const Turn& turn, const std::vector<CanvasRender>& renders) {
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (const CanvasRender& render : renders) {
+    std::vector<std::string> args = {"--time",     "12.5",
+                                     "--mode",     render.screen,
+                                     "--rotate",   std::to_string(turn.degrees),
+                                     "--frames",   "2",
+                                     "--snapshot", folder / render.picture};
+    if (shader.file != nullptr) {
+      args.insert(args.end(), {shader.file, "--dialect", shader.dialect});
+    }
+    if (*render.canvas != '\0') args.insert(args.end(), {"--canvas", render.canvas});
+    children.push_back(std::make_unique<ChildProcess>(
+        ledglowBinary(), args, offscreenEnvironment({"LEDGLOW_STANDIN_DISPLAY=2560x2560"}),
+        folder.path()));
   }
-  return loadPng(folder / picture);
+  std::vector<Picture> pictures;
+  for (size_t i = 0; i < renders.size(); i++) {
+    const ChildResult result = children[i]->finish(120);
+    EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.output;
+    if (*renders[i].canvas != '\0') {
+      EXPECT_NE(lineContaining(result, "[ledglow:notice] canvas 2560x720: this display shows"), -1)
+          << result.output;
+    }
+    pictures.push_back(loadPng(folder / renders[i].picture));
+  }
+  return pictures;
 }
 
 // The pixels of `part` where they lie in `whole`: the first that differs, or "". `channels`:
@@ -192,13 +210,14 @@ TEST(LedglowCanvas, HalvesStitchIntoTheWholeCanvasInEachDialectAndTurned) {
       SCOPED_TRACE(std::string(shader.dialect) + " turned " + std::to_string(turn.degrees));
       // The canvas whole, through the same program as its parts: a hash that turns the last bit
       // of its argument into another colour (as published shaders' noise does) still agrees.
-      const Picture whole =
-          drawCanvas(folder, shader, turn, turn.fullScreen, "2560x720+0+0", "whole.png");
-      const Picture plain = drawCanvas(folder, shader, turn, turn.fullScreen, "", "plain.png");
-      const Picture left =
-          drawCanvas(folder, shader, turn, turn.halfScreen, "2560x720+0+0", "left.png");
-      const Picture right =
-          drawCanvas(folder, shader, turn, turn.halfScreen, "2560x720+1280+0", "right.png");
+      const std::vector<Picture> pictures =
+          drawCanvases(folder, shader, turn,
+                       {{turn.fullScreen, "2560x720+0+0", "whole.png"},
+                        {turn.fullScreen, "", "plain.png"},
+                        {turn.halfScreen, "2560x720+0+0", "left.png"},
+                        {turn.halfScreen, "2560x720+1280+0", "right.png"}});
+      const Picture &whole = pictures[0], &plain = pictures[1], &left = pictures[2],
+                    &right = pictures[3];
       ASSERT_FALSE(whole.empty() || plain.empty() || left.empty() || right.empty());
       // Turned a quarter clockwise, the canvas's left half is at the top of the screen.
       const bool turned = turn.degrees == 90;
