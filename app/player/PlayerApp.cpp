@@ -19,6 +19,17 @@ PlayerApp::PlayerApp(PassPlan plan, PassPlan::Recipe recipe, bool strict, bool f
   arrived.reserve(UniformFeed::kMaxNames);
 }
 
+PlayerApp* PlayerApp::make(PlayerInputs inputs, const ShaderSettings& shader,
+                           const PlayerSettings& player, const LiveSettings& live,
+                           bool es300Context) {
+  auto* app = new PlayerApp(std::move(inputs.plan), std::move(inputs.recipe), shader.strict,
+                            player.mouse, es300Context);
+  if (live.watch) app->watchFiles(inputs.watch(shader, player));
+  app->useTextures(std::move(inputs.textures));
+  app->feedUniforms(std::move(inputs.feed));
+  return app;
+}
+
 void PlayerApp::watchFiles(std::unique_ptr<ShaderWatch> shaderWatch) {
   watch = std::move(shaderWatch);
 }

@@ -24,6 +24,7 @@
 #include "ErrorBand.h"
 #include "PassChain.h"
 #include "PassPlan.h"
+#include "PlayerInputs.h"
 #include "PlayerTextures.h"
 #include "ShaderClock.h"
 #include "ShaderWatch.h"
@@ -36,6 +37,12 @@ class PlayerApp : public ofBaseApp {
   // compiles GLSL ES 3.00 too.
   PlayerApp(PassPlan plan, PassPlan::Recipe recipe, bool strict, bool followMouse,
             bool es300Context);
+
+  // The player of what was read, set up as the command line's rooms say (--strict, --mouse,
+  // --watch, the pictures and the feed).
+  static PlayerApp* make(PlayerInputs inputs, const ShaderSettings& shader,
+                         const PlayerSettings& player, const LiveSettings& live,
+                         bool es300Context);
 
   void watchFiles(std::unique_ptr<ShaderWatch> shaderWatch);
   // Every picture the passes sample (read for the plan).

@@ -48,108 +48,111 @@ TEST(LedglowOptionsTest, GoodCommandLinesGiveTheirFields) {
   const Case cases[] = {
       {{},
        [](const LedglowOptions& o) {
-         EXPECT_FALSE(o.playsUserShader());
-         EXPECT_EQ(o.logLevel, "verbose");  // the LED display says everything, as it always did
-         EXPECT_EQ(o.width, 1280);
-         EXPECT_EQ(o.height, 720);
-         EXPECT_FALSE(o.modeGiven);
-         EXPECT_FALSE(o.fullscreen || o.check || o.strict || o.mouse || o.fps || o.watch);
-         EXPECT_EQ(o.frames, 0);
-         EXPECT_EQ(o.rotation, 0);
+         EXPECT_FALSE(o.shader.playsUserShader());
+         EXPECT_EQ(o.service.logLevel,
+                   "verbose");  // the LED display says everything, as it always did
+         EXPECT_EQ(o.display.width, 1280);
+         EXPECT_EQ(o.display.height, 720);
+         EXPECT_FALSE(o.display.modeGiven);
+         EXPECT_FALSE(o.display.fullscreen || o.check.requested || o.shader.strict ||
+                      o.player.mouse || o.service.fps || o.live.watch);
+         EXPECT_EQ(o.service.frames, 0);
+         EXPECT_EQ(o.display.rotation, 0);
        }},
       {{"show.frag"},
        [](const LedglowOptions& o) {
-         EXPECT_EQ(o.fragmentFile, "show.frag");
-         EXPECT_EQ(o.logLevel, "notice");  // the player's default
+         EXPECT_EQ(o.shader.fragmentFile, "show.frag");
+         EXPECT_EQ(o.service.logLevel, "notice");  // the player's default
        }},
       {{"--check"},
        [](const LedglowOptions& o) {
-         EXPECT_TRUE(o.check);
-         EXPECT_EQ(o.logLevel, "warning");
+         EXPECT_TRUE(o.check.requested);
+         EXPECT_EQ(o.service.logLevel, "warning");
        }},
       {{"--frag", "show.frag", "--vert", "show.vert", "--dialect", "glslviewer", "--check"},
        [](const LedglowOptions& o) {
-         EXPECT_EQ(o.fragmentFile, "show.frag");
-         EXPECT_EQ(o.vertexFile, "show.vert");
-         EXPECT_EQ(o.dialect, "glslviewer");
-         EXPECT_EQ(o.logLevel, "warning");
+         EXPECT_EQ(o.shader.fragmentFile, "show.frag");
+         EXPECT_EQ(o.shader.vertexFile, "show.vert");
+         EXPECT_EQ(o.shader.dialect, "glslviewer");
+         EXPECT_EQ(o.service.logLevel, "warning");
        }},
       {{"show.frag", "--mode", "640x480@75", "--rotate", "270"},
        [](const LedglowOptions& o) {
-         EXPECT_EQ(o.width, 640);
-         EXPECT_EQ(o.height, 480);
-         EXPECT_EQ(o.refreshRate, 75);
-         EXPECT_TRUE(o.modeGiven);
-         EXPECT_EQ(o.rotation, 270);
+         EXPECT_EQ(o.display.width, 640);
+         EXPECT_EQ(o.display.height, 480);
+         EXPECT_EQ(o.display.refreshRate, 75);
+         EXPECT_TRUE(o.display.modeGiven);
+         EXPECT_EQ(o.display.rotation, 270);
        }},
       {{"--mode", "16384x1"},
        [](const LedglowOptions& o) {
-         EXPECT_EQ(o.width, 16384);
-         EXPECT_EQ(o.height, 1);
-         EXPECT_EQ(o.refreshRate, 0);
+         EXPECT_EQ(o.display.width, 16384);
+         EXPECT_EQ(o.display.height, 1);
+         EXPECT_EQ(o.display.refreshRate, 0);
        }},
       {{"--fullscreen", "--device", "/dev/dri/card1", "--connector", "HDMI-A-2"},
        [](const LedglowOptions& o) {
-         EXPECT_TRUE(o.fullscreen);
-         EXPECT_FALSE(o.modeGiven);
-         EXPECT_EQ(o.device, "/dev/dri/card1");
-         EXPECT_EQ(o.connector, "HDMI-A-2");
-         EXPECT_FALSE(o.mirror);
+         EXPECT_TRUE(o.display.fullscreen);
+         EXPECT_FALSE(o.display.modeGiven);
+         EXPECT_EQ(o.display.device, "/dev/dri/card1");
+         EXPECT_EQ(o.display.connector, "HDMI-A-2");
+         EXPECT_FALSE(o.display.mirror);
        }},
       // Two displays: one picture across them, or the whole picture on each.
       {{"--connector", "HDMI-A-1,HDMI-A-2"},
        [](const LedglowOptions& o) {
-         EXPECT_EQ(o.connector, "HDMI-A-1,HDMI-A-2");
-         EXPECT_FALSE(o.mirror);
+         EXPECT_EQ(o.display.connector, "HDMI-A-1,HDMI-A-2");
+         EXPECT_FALSE(o.display.mirror);
        }},
       {{"--connector", "HDMI-A-2,HDMI-A-1", "--mirror"},
        [](const LedglowOptions& o) {
-         EXPECT_EQ(o.connector, "HDMI-A-2,HDMI-A-1");
-         EXPECT_TRUE(o.mirror);
+         EXPECT_EQ(o.display.connector, "HDMI-A-2,HDMI-A-1");
+         EXPECT_TRUE(o.display.mirror);
        }},
       // One picture per --texture: the shader file after it is the shader.
       {{"--texture", "iChannel0=wall.png", "--texture", "u_tex0=b.jpg", "toy.frag", "--watch",
         "--uniforms", "-"},
        [](const LedglowOptions& o) {
-         EXPECT_EQ(o.fragmentFile, "toy.frag");
-         EXPECT_EQ(o.textures, (std::vector<std::string>{"iChannel0=wall.png", "u_tex0=b.jpg"}));
-         EXPECT_TRUE(o.watch);
-         EXPECT_EQ(o.uniforms, "-");
+         EXPECT_EQ(o.shader.fragmentFile, "toy.frag");
+         EXPECT_EQ(o.player.textures,
+                   (std::vector<std::string>{"iChannel0=wall.png", "u_tex0=b.jpg"}));
+         EXPECT_TRUE(o.live.watch);
+         EXPECT_EQ(o.live.uniforms, "-");
        }},
       // Shadertoy's passes in files of their own; an export's pictures; the buffers' sizes.
       {{"image.glsl", "--buffer", "A=a.glsl", "--channel", "A:0=A", "--channel",
         "image:1=noise.png:filter=nearest", "--buffer-scale", "0.5", "--buffer-scale", "A=0.25"},
        [](const LedglowOptions& o) {
-         EXPECT_EQ(o.buffers, (std::vector<std::string>{"A=a.glsl"}));
-         EXPECT_EQ(o.channels,
+         EXPECT_EQ(o.player.buffers, (std::vector<std::string>{"A=a.glsl"}));
+         EXPECT_EQ(o.player.channels,
                    (std::vector<std::string>{"A:0=A", "image:1=noise.png:filter=nearest"}));
-         EXPECT_EQ(o.bufferScales, (std::vector<std::string>{"0.5", "A=0.25"}));
+         EXPECT_EQ(o.player.bufferScales, (std::vector<std::string>{"0.5", "A=0.25"}));
        }},
       {{"toy.json", "--media", "pictures"},
-       [](const LedglowOptions& o) { EXPECT_EQ(o.media, "pictures"); }},
+       [](const LedglowOptions& o) { EXPECT_EQ(o.player.media, "pictures"); }},
       // A video wall: the LED display on a canvas is the player's.
       {{"--canvas", "2560x720+1280+0", "--clock", "wall:1700000000", "--time", "-12.5"},
        [](const LedglowOptions& o) {
-         EXPECT_FALSE(o.playsUserShader());
+         EXPECT_FALSE(o.shader.playsUserShader());
          EXPECT_TRUE(o.needsThePlayer());
-         EXPECT_EQ(o.canvas.width, 2560);
-         EXPECT_EQ(o.canvas.height, 720);
-         EXPECT_EQ(o.canvas.x, 1280);
-         EXPECT_EQ(o.canvas.y, 0);
-         EXPECT_FALSE(o.clock.isLoop());
+         EXPECT_EQ(o.wall.canvas.width, 2560);
+         EXPECT_EQ(o.wall.canvas.height, 720);
+         EXPECT_EQ(o.wall.canvas.x, 1280);
+         EXPECT_EQ(o.wall.canvas.y, 0);
+         EXPECT_FALSE(o.wall.clock.isLoop());
        }},
       {{"--clock", "loop"},
        [](const LedglowOptions& o) {
-         EXPECT_TRUE(o.clock.isLoop());
+         EXPECT_TRUE(o.wall.clock.isLoop());
          EXPECT_FALSE(o.needsThePlayer());
        }},
       {{"--fps", "--frames", "5", "--snapshot", "out.png", "--strict", "--mouse", "--log-level",
         "error"},
        [](const LedglowOptions& o) {
-         EXPECT_TRUE(o.fps && o.strict && o.mouse);
-         EXPECT_EQ(o.frames, 5);
-         EXPECT_EQ(o.snapshot, "out.png");
-         EXPECT_EQ(o.logLevel, "error");
+         EXPECT_TRUE(o.service.fps && o.shader.strict && o.player.mouse);
+         EXPECT_EQ(o.service.frames, 5);
+         EXPECT_EQ(o.service.snapshot, "out.png");
+         EXPECT_EQ(o.service.logLevel, "error");
        }},
   };
   ScopedEnvironment noLevel("LEDGLOW_LOG", nullptr);
@@ -290,7 +293,7 @@ TEST(LedglowOptionsTest, TheLogLevelComesFromTheOptionThenTheEnvironment) {
     const Parsed parsed = parse(c.args);
     EXPECT_EQ(parsed.status, c.status);
     if (c.status == -1) {
-      EXPECT_EQ(parsed.options.logLevel, c.level);
+      EXPECT_EQ(parsed.options.service.logLevel, c.level);
     } else {
       EXPECT_EQ(parsed.err, c.level + "\nRun ledglow --help for the options.\n");
     }
@@ -308,6 +311,17 @@ TEST(LedglowOptionsTest, HelpAndVersionPrintToTheOutputAndGiveZero) {
                              "--canvas", "--clock", "--time", "--log-level", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // Each room's options under its heading, in the order the rooms are composed.
+  size_t previous = 0;
+  for (const char* heading : {"\nShader:\n", "\nPlayer:\n", "\nLive:\n", "\nDisplay:\n",
+                              "\nVideo walls:\n", "\nService:\n"}) {
+    const size_t at = help.out.find(heading);
+    EXPECT_NE(at, std::string::npos) << heading;
+    EXPECT_GT(at, previous) << heading;
+    previous = at == std::string::npos ? previous : at;
+  }
+  EXPECT_LT(help.out.find("--mode"), help.out.find("\nVideo walls:\n"));
+  EXPECT_GT(help.out.find("--mode"), help.out.find("\nDisplay:\n"));
   // The pictures' limits, as they are checked.
   for (const char* figure : {"up to 7", "8192 pixels a side", "67108864 pixels", "256 MB"}) {
     EXPECT_NE(help.out.find(figure), std::string::npos) << figure << "\n" << help.out;

@@ -6,8 +6,11 @@
 // lines, then "show.frag: ok" or "show.frag: failed".
 #pragma once
 
+#include "LiveOptions.h"
 #include "PassPlan.h"
+#include "PlayerOptions.h"
 #include "PlayerTextures.h"
+#include "ShaderOptions.h"
 #include "UniformFeed.h"
 
 class ShaderCheck {
@@ -16,4 +19,8 @@ class ShaderCheck {
   // no GL context can be had. `textures`: every picture the passes sample; `feed`: the opened
   // --uniforms source, or null; `onlyGLES2`: LEDGLOW_GLES=2.
   static int run(const PassPlan& plan, PlayerTextures& textures, UniformFeed* feed, bool onlyGLES2);
+  // --check of what the command line names (the LED display's shader when it names none): read
+  // it all, then run(); a file that cannot be used fails the check.
+  static int run(const ShaderSettings& shader, const PlayerSettings& player,
+                 const LiveSettings& live, bool onCanvas);
 };

@@ -8,6 +8,7 @@
 
 #include "FedUniforms.h"
 #include "PassChain.h"
+#include "PlayerInputs.h"
 #include "ofEglContext.h"
 #include "ofLog.h"
 #include "ofNativeLayerOffscreen.h"
@@ -85,4 +86,17 @@ int ShaderCheck::run(const PassPlan& plan, PlayerTextures& textures, UniformFeed
     std::cerr << name << ": failed" << std::endl;
   }
   return works ? 0 : 1;
+}
+
+int ShaderCheck::run(const ShaderSettings& shader, const PlayerSettings& player,
+                     const LiveSettings& live, bool onCanvas) {
+  // Everything is read and checked; whatever fails, the answer is "failed".
+  PlayerInputs inputs;
+  if (!inputs.read(shader, player, live, onCanvas)) {
+    std::string name = shader.playsUserShader() ? shader.fragmentFile : "LEDs.frag";
+    ofEscapeControlBytes(name);
+    std::cerr << name << ": failed" << std::endl;
+    return 1;
+  }
+  return run(inputs.plan, inputs.textures, inputs.feed.get(), shader.onlyGLES2);
 }
