@@ -236,6 +236,9 @@ TEST(LedglowOptionsTest, MistakesAreStatus2WithOneLineAndTheHint) {
       {{"a.json", "--buffer", "A=a.glsl"},
        "ledglow: a.json holds its passes and their channels; --buffer and --channel are for "
        "passes in files of their own"},
+      {{"a\x1b[2J.json", "--channel", "A:0=A"},
+       "ledglow: a\\x1b[2J.json holds its passes and their channels; --buffer and --channel are "
+       "for passes in files of their own"},
       {{"a.glsl", "--media", "pictures"},
        "ledglow: --media is for a Shadertoy export (a .json file)"},
       {{"--buffer", "A=a.glsl"}, "ledglow: --buffer needs a fragment shader"},
