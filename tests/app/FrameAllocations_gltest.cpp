@@ -12,6 +12,7 @@
 #include "FrameWatch.h"
 #include "NotifySocket.h"
 #include "PlayerApp.h"
+#include "Sanitizers.h"
 #include "ServiceNotifier.h"
 #include "ShippedProgram.h"
 #include "UserShader.h"
@@ -32,7 +33,7 @@ std::atomic<long> allocations{0};
 
 // AddressSanitizer brings an operator new of its own, which libraries bind to: there the
 // replacement would free its blocks with the wrong call, so this test runs in the normal build.
-#ifndef __SANITIZE_ADDRESS__
+#ifndef LEDGLOW_TEST_ASAN
 #define COUNTS_ALLOCATIONS 1
 // Not inlined: the compiler would otherwise see malloc's blocks reach free() through delete
 // expressions and take them for mismatched pairs.
