@@ -35,7 +35,8 @@ if [[ $(cat "$sysroot.version" 2>/dev/null) != "$version" ]]; then
     echo "$version" >"$sysroot.version"
 fi
 echo "=== $dir: configure and build"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Optimised as a package is, without debugging information (which costs compile time).
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE="cmake/$arch-toolchain.cmake" \
   -DPoco_DIR="$sysroot/usr/lib/$triplet/cmake/Poco" >"$dir.configure.log" 2>&1 ||
   { cat "$dir.configure.log"; exit 1; }
