@@ -510,3 +510,184 @@ TEST(LedglowLeds, EveryDialectAMultipassShaderAndTheLedDisplayDriveTheLeds) {
   EXPECT_NE(*std::max_element(last.begin() + 10, last.end()),
             *std::min_element(last.begin() + 10, last.end()));
 }
+
+namespace {
+
+// tshark's reading of a capture, with E1.31 decoded by its ACN dissector: one line a packet
+// (fields split by tabs), without tshark's own remarks.
+std::vector<std::string> decode(const std::string& capture, std::vector<std::string> more) {
+  std::vector<std::string> arguments = {"-r",  capture, "--enable-heuristic",
+                                        "acn", "-o",    "acn.dmx_enable:TRUE"};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  ChildProcess tshark("/usr/bin/tshark", arguments);
+  std::vector<std::string> lines;
+  for (const std::string& line : tshark.finish(120).lines()) {
+    if (!line.empty() && line.rfind("Running as user", 0) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> split;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) split.push_back(field);
+  return split;
+}
+
+}  // namespace
+
+TEST(LedglowLeds, TsharkDecodesSacnAndArtNetWithoutAMalformedPacket) {
+  if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "capturing on loopback needs root";
+  // Receivers, so that no packet meets a refusal.
+  LedReceiver sacn(5568), artNet(6454);
+  ASSERT_TRUE(sacn.ok() && artNet.ok()) << "port 5568 or 6454 is taken";
+  TempFolder folder("ledglow_leds");
+  const std::string capture = folder / "leds.pcapng";
+  ChildProcess capturing(
+      "/usr/bin/tshark",
+      {"-i", "lo", "-f", "udp dst port 5568 or udp dst port 6454", "-w", capture, "-q"});
+  ASSERT_TRUE(capturing.waitForOutput("Capturing on", 60)) << capturing.output();
+  const std::string shader = folder.write("cells.frag", kCellsShader);
+  ChildProcess leds(ledglowBinary(),
+                    {shader, "--leds", "matrix:16x16:serpentine", "--led-out", "sacn://127.0.0.1",
+                     "--led-out", "artnet://127.0.0.1"},
+                    offscreenEnvironment());
+  ASSERT_TRUE(sacn.waitForCount(3 * 40, 60)) << leds.output();
+  leds.signal(SIGTERM);
+  const ChildResult result = leds.finish(60);
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  capturing.signal(SIGINT);
+  capturing.finish(60);
+
+  EXPECT_EQ(decode(capture, {"-Y", "_ws.malformed || _ws.expert.severity >= warning"}),
+            std::vector<std::string>());
+
+  // Every packet, as tshark reads it: E1.31 by the ACN dissector, Art-Net by its own.
+  enum {
+    kPort,
+    kUniverse,
+    kSequence,
+    kOptions,
+    kCount,
+    kPriority,
+    kSource,
+    kCid,
+    kRaw,
+    kOpcode,
+    kVersion,
+    kArtSequence,
+    kPhysical,
+    kPortAddress,
+    kLength,
+    kFields
+  };
+  const std::vector<std::string> packets = decode(capture, {"-T", "fields",
+                                                            "-e", "udp.dstport",
+                                                            "-e", "acn.dmx.universe",
+                                                            "-e", "acn.dmx.seq_number",
+                                                            "-e", "acn.dmx.options",
+                                                            "-e", "acn.dmx.count",
+                                                            "-e", "acn.dmx.priority",
+                                                            "-e", "acn.dmx.source_name",
+                                                            "-e", "acn.cid",
+                                                            "-e", "data.data",
+                                                            "-e", "artnet.header.opcode",
+                                                            "-e", "artnet.header.protver",
+                                                            "-e", "artnet.output.sequence",
+                                                            "-e", "artnet.output.physical",
+                                                            "-e", "artnet.output.universe",
+                                                            "-e", "artnet.output.length",
+                                                            "-E", "occurrence=f"});
+  std::vector<std::vector<std::string>> data, syncs, artnet;
+  for (const std::string& line : packets) {
+    std::vector<std::string> field = fields(line);
+    field.resize(kFields);
+    if (field[kPort] == "6454") {
+      artnet.push_back(field);
+    } else if (!field[kUniverse].empty()) {
+      data.push_back(field);
+    } else {
+      syncs.push_back(field);
+    }
+  }
+
+  // E1.31 data packets, each taken by the ACN dissector: two universes, their counts of slots
+  // (the start code's and 510 or 258), the priority, the source name, one CID, the sequence
+  // numbers, the three stream-terminated packets at the end.
+  char host[64] = "";
+  gethostname(host, sizeof(host) - 1);
+  size_t sacnData = 0;
+  for (const LedReceiver::Datagram& datagram : sacn.datagrams()) {
+    sacnData += datagram.bytes.size() > 49 ? 1 : 0;
+  }
+  EXPECT_EQ(data.size(), sacnData);
+  std::map<int, int> lastSequence, terminated;
+  const std::string cid = data.empty() ? "" : data[0][kCid];
+  for (const std::vector<std::string>& field : data) {
+    const int universe = std::stoi(field[kUniverse]), sequence = std::stoi(field[kSequence]);
+    ASSERT_TRUE(universe == 1 || universe == 2) << universe;
+    EXPECT_EQ(field[kCount], universe == 1 ? "511" : "259");
+    EXPECT_EQ(field[kPriority], "100");
+    EXPECT_EQ(field[kSource], std::string("ledglow@") + host);
+    EXPECT_EQ(field[kCid], cid) << "one source";
+    if (lastSequence.count(universe)) {
+      EXPECT_EQ(sequence, (lastSequence[universe] + 1) % 256) << "universe " << universe;
+    }
+    lastSequence[universe] = sequence;
+    if (field[kOptions] == "64") {
+      terminated[universe]++;
+    } else {
+      EXPECT_EQ(field[kOptions], "0");
+      EXPECT_EQ(terminated[universe], 0) << "data after the end, universe " << universe;
+    }
+  }
+  EXPECT_EQ(terminated, (std::map<int, int>{{1, 3}, {2, 3}}));
+
+  // The universe sync packets, which this tshark's ACN dissector does not know (the extended
+  // root vector came after it): byte by byte.
+  ASSERT_FALSE(syncs.empty());
+  std::string cidHex = cid;
+  cidHex.erase(std::remove(cidHex.begin(), cidHex.end(), '-'), cidHex.end());
+  int syncSequence = -1;
+  for (const std::vector<std::string>& field : syncs) {
+    const std::string& hex = field[kRaw];
+    ASSERT_EQ(hex.size(), 98u) << hex;
+    EXPECT_EQ(hex.substr(0, 32), "001000004153432d45312e3137000000") << "preamble, identifier";
+    EXPECT_EQ(hex.substr(32, 12), "702100000008") << "root: 33 bytes, VECTOR_ROOT_E131_EXTENDED";
+    EXPECT_EQ(hex.substr(44, 32), cidHex);
+    EXPECT_EQ(hex.substr(76, 12), "700b00000001") << "framing: 11 bytes, synchronisation";
+    const int sequence = std::stoi(hex.substr(88, 2), nullptr, 16);
+    if (syncSequence >= 0) {
+      EXPECT_EQ(sequence, (syncSequence + 1) % 256);
+    }
+    syncSequence = sequence;
+    EXPECT_EQ(hex.substr(90, 8), "03e90000") << "universe 1001, reserved";
+  }
+
+  // Art-Net: ArtDmx for port-addresses 0 and 1, protocol 14, even lengths, sequences of 1 to
+  // 255, each frame followed by an ArtSync.
+  EXPECT_EQ(artnet.size(), artNet.count());
+  int dmxSinceSync = 0;
+  std::map<int, int> artSequence;
+  for (const std::vector<std::string>& field : artnet) {
+    EXPECT_EQ(field[kVersion], "14");
+    if (field[kOpcode] == "0x5200") {
+      EXPECT_EQ(dmxSinceSync, 2) << "an ArtSync after each frame's two universes";
+      dmxSinceSync = 0;
+      continue;
+    }
+    ASSERT_EQ(field[kOpcode], "0x5000");
+    dmxSinceSync++;
+    const int universe = std::stoi(field[kPortAddress]), sequence = std::stoi(field[kArtSequence]);
+    EXPECT_EQ(field[kPhysical], "0");
+    EXPECT_EQ(field[kLength], universe == 0 ? "510" : "258");
+    EXPECT_GE(sequence, 1);
+    if (artSequence.count(universe)) {
+      EXPECT_EQ(sequence, artSequence[universe] % 255 + 1);
+    }
+    artSequence[universe] = sequence;
+  }
+  EXPECT_EQ(artSequence.size(), 2u);
+}
