@@ -30,6 +30,8 @@ class LedStage : public FrameFigures {
   LedStage& operator=(const LedStage&) = delete;
 
   bool active() const { return static_cast<bool>(sender); }
+  // For tests and tools: the sender's running counts; null without LEDs.
+  const LedSender::Figures* senderFigures() const { return sender ? &sender->figures() : nullptr; }
   size_t describe(char* text, size_t size, Mark& mark) const override;
 
  private:
