@@ -28,7 +28,7 @@ void main() {
 }
 )";
 
-// AREA: the box's average, 8 x 8 taps over it; else the pixel under the LED.
+// AREA: the box's average, 4 x 4 taps over it; else the pixel under the LED.
 const char* const kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -42,18 +42,19 @@ void main() {
 #ifdef AREA
   vec2 low = (v_led.xy - v_led.zw) * u_size;
   vec2 extent = 2.0 * v_led.zw * u_size;
-  // On pixel corners a tap is the mean of four pixels: boxes of 16 pixels and more are covered
-  // whole; smaller ones are tapped on pixel centres, none outside the box.
-  vec2 corners = step(16.0, extent);
+  // 4 x 4 taps. On pixel corners a tap is the mean of four pixels: boxes of 8 pixels a side are
+  // covered whole, larger ones evenly; smaller ones are tapped on pixel centres (boxes of 4
+  // pixels whole), none outside the box.
+  vec2 corners = step(8.0, extent);
   vec3 sum = vec3(0.0);
-  for (int j = 0; j < 8; j++) {
-    for (int i = 0; i < 8; i++) {
-      vec2 at = low + extent * (vec2(float(i), float(j)) + 0.5) / 8.0;
+  for (int j = 0; j < 4; j++) {
+    for (int i = 0; i < 4; i++) {
+      vec2 at = low + extent * (vec2(float(i), float(j)) + 0.5) / 4.0;
       at = mix(floor(at) + 0.5, floor(at + 0.5), corners);
       sum += texture2D(u_picture, at / u_size).rgb;
     }
   }
-  gl_FragColor = vec4(sum / 64.0, 1.0);
+  gl_FragColor = vec4(sum / 16.0, 1.0);
 #else
   vec2 at = min(floor(v_led.xy * u_size), u_size - 1.0) + 0.5;
   gl_FragColor = vec4(texture2D(u_picture, at / u_size).rgb, 1.0);
@@ -234,7 +235,7 @@ bool LedSampler::sample(int pictureW, int pictureH, int frame) {
   if (failed || pictureW <= 0 || pictureH <= 0 || (!ready && !setUp())) return false;
   Slot* free = nullptr;
   for (Slot& slot : slots) {
-    if (slot.frame < 0) free = &slot;
+    if (slot.state == Slot::Free) free = &slot;
   }
   if (free == nullptr) return false;
   SavedState saved(es300, targetAttribute, ledAttribute);
@@ -280,12 +281,8 @@ bool LedSampler::sample(int pictureW, int pictureH, int frame) {
   glEnableVertexAttribArray(static_cast<GLuint>(ledAttribute));
   glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points));
 
-  // ES 3: the read is queued into the slot's pixel buffer; nothing waits for it here.
-  if (es300) {
-    glBindBuffer(kPixelPackBuffer, free->pack);
-    readTexels(nullptr);
-  }
   free->frame = frame;
+  free->state = Slot::Drawn;
   return true;
 }
 
@@ -306,35 +303,53 @@ void LedSampler::readTexels(uint8_t* rgba) const {
   }
 }
 
-bool LedSampler::collect(int completed, uint8_t* rgba) {
-  Slot* newest = nullptr;
+bool LedSampler::collect(int frame, int completed, uint8_t* rgba) {
+  bool copied = false;
+  // ES 3: a pixel buffer whose read went in with a frame that has completed holds its texels.
+  Slot* read = nullptr;
   for (Slot& slot : slots) {
-    if (slot.frame >= 0 && slot.frame < completed && (!newest || slot.frame > newest->frame)) {
-      newest = &slot;
-    }
+    if (slot.state == Slot::Reading && slot.frame < completed) read = &slot;
   }
-  if (newest == nullptr) return false;
-  for (Slot& slot : slots) {
-    if (slot.frame >= 0 && slot.frame < newest->frame) slot.frame = -1;  // passed over
-  }
-  if (es300) {
+  if (read != nullptr) {
     GLint bound = 0;
     glGetIntegerv(kPixelPackBufferBinding, &bound);
-    glBindBuffer(kPixelPackBuffer, newest->pack);
+    glBindBuffer(kPixelPackBuffer, read->pack);
     const void* mapped =
         mapBufferRange(kPixelPackBuffer, 0, static_cast<GLsizeiptr>(points * 4), kMapRead);
     if (mapped != nullptr) std::memcpy(rgba, mapped, points * 4);
     unmapBuffer(kPixelPackBuffer);
     glBindBuffer(kPixelPackBuffer, static_cast<GLuint>(bound));
-    newest->frame = -1;
-    return mapped != nullptr;
+    read->state = Slot::Free;
+    copied = mapped != nullptr;
   }
-  // ES 2.0: the frame is done, so this read finds its texels there and waits for nothing.
-  GLint bound = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  Slot* newest = nullptr;
+  for (Slot& slot : slots) {
+    if (slot.state == Slot::Drawn && slot.frame < completed &&
+        (newest == nullptr || slot.frame > newest->frame)) {
+      newest = &slot;
+    }
+  }
+  if (newest == nullptr) return copied;
+  for (Slot& slot : slots) {
+    if (slot.state == Slot::Drawn && slot.frame < newest->frame) slot.state = Slot::Free;
+  }
+  // The frame is done, so this read finds its texels there and waits for nothing: on ES 3 into
+  // the pixel buffer, copied out once this frame is done too; on ES 2.0 straight into `rgba`.
+  GLint boundFramebuffer = 0, boundPack = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, newest->framebuffer);
-  readTexels(rgba);
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-  newest->frame = -1;
-  return true;
+  if (es300) {
+    glGetIntegerv(kPixelPackBufferBinding, &boundPack);
+    glBindBuffer(kPixelPackBuffer, newest->pack);
+    readTexels(nullptr);
+    glBindBuffer(kPixelPackBuffer, static_cast<GLuint>(boundPack));
+    newest->state = Slot::Reading;
+    newest->frame = frame;
+  } else {
+    readTexels(rgba);
+    newest->state = Slot::Free;
+    copied = true;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+  return copied;
 }

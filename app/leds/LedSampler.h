@@ -3,16 +3,16 @@
 // A sample, right after the application's draw (in the draw event, before the cursor and the
 // swap): the framebuffer drawn into (the screen's back buffer, or the turned frame's) is copied
 // into a texture on the GPU, and one small pass draws each LED as a point into a target of N
-// texels, LED i at texel i: the average of the LED's box, 8 x 8 taps spread over it (on pixel
-// centres for boxes under 16 pixels a side, on pixel corners, each tap the mean of four pixels,
-// for larger ones), or with point sampling the one pixel under the LED. Nothing of the frame is
-// read but those N texels:
-//   - OpenGL ES 3: the read goes into a pixel buffer object at once (the GPU copies it when it
-//     gets there), and the buffer is mapped only after the frame's fence has signalled;
-//   - OpenGL ES 2.0: the read itself waits until the frame's fence has signalled, from a target
-//     that is kept until then.
+// texels, LED i at texel i: the average of the LED's box from 4 x 4 taps spread over it (on
+// pixel centres for boxes under 8 pixels a side, each tap one pixel; on pixel corners for larger
+// ones, each tap the mean of four), or with point sampling the one pixel under the LED. Nothing
+// of the frame is read but those N texels, and only once the frame's fence has signalled (the
+// window's frames in flight say so), so the read never waits for the GPU:
+//   - OpenGL ES 3: into a pixel buffer object (the GPU copies it when it gets there), mapped and
+//     copied out once the frame the read went in with has completed too;
+//   - OpenGL ES 2.0: straight from the target, which is kept until then.
 // A few targets take turns (kSlots), so a frame still in flight never holds up a new sample;
-// with all of them waiting, a sample is left out. GL state the pass touches is put back.
+// with all of them taken, a sample is left out. GL state the pass touches is put back.
 // Main thread only, with the context current; GL names released with it.
 // Limits: kMaxWidth texels a row of the target.
 #pragma once
@@ -44,16 +44,19 @@ class LedSampler {
   // Samples the picture of width x height in the framebuffer bound now, drawn in frame `frame`
   // (ofGetFrameNum()). False when every target waits for a frame still in flight.
   bool sample(int width, int height, int frame);
-  // Copies the newest sample whose frame has completed (`completed` frames are done) into
-  // `rgba`, 4 bytes an LED; false when none has. Older completed samples are passed over.
-  bool collect(int completed, uint8_t* rgba);
+  // In frame `frame`, with `completed` frames done: copies the newest sample that is in into
+  // `rgba`, 4 bytes an LED (false when none is), and starts the read of the newest one whose
+  // frame has completed; older completed samples are passed over.
+  bool collect(int frame, int completed, uint8_t* rgba);
 
  private:
   struct Slot {
+    enum State { Free, Drawn, Reading };
     GLuint texture = 0;
     GLuint framebuffer = 0;
     GLuint pack = 0;  // ES 3: the pixel buffer the read goes to
-    int frame = -1;   // the frame sampled; -1: free
+    int frame = -1;   // the frame sampled (Drawn), or the one its read went in with (Reading)
+    State state = Free;
   };
 
   bool setUp();

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
+#include <iomanip>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -81,6 +83,7 @@ struct LedSender::Shared {
   void convert();
   void sendFrame(double now);
   void sendEnd();
+  void sayWhatWasSent(double seconds);
 
   // The hand-over: the frame loop fills buffers[filling], publish() swaps it with
   // buffers[newest]; the thread swaps that with buffers[sending] when `fresh`.
@@ -97,6 +100,7 @@ struct LedSender::Shared {
   std::vector<Group> groups;
   std::vector<uint8_t> channels;  // the frame's, every group's in turn
   Figures figures;
+  double firstSent = 0;
 
   std::mutex ending;
   std::condition_variable ended;
@@ -135,6 +139,7 @@ void LedSender::Shared::run() {
       waiting = false;
       if (!takeNewest()) continue;
       convert();
+      if (lastSent < 0) firstSent = at;
       sendFrame(at);
       // The turns keep to the rate on average; a late frame shortens the next wait, down to
       // half a period, never to a burst.
@@ -145,7 +150,24 @@ void LedSender::Shared::run() {
       lastSent = at;
     }
   }
-  if (lastSent >= 0) sendEnd();
+  if (lastSent >= 0) {
+    sendEnd();
+    sayWhatWasSent(ofGetMonotonicSeconds() - firstSent);
+  }
+}
+
+// At the end, what went out and what it cost this thread.
+void LedSender::Shared::sayWhatWasSent(double seconds) {
+  timespec cpu{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  const int64_t frames = figures.framesSent, packets = figures.packetsSent;
+  const double perFrame = frames > 0 ? (cpu.tv_sec + cpu.tv_nsec * 1e-9) * 1000 / frames : 0;
+  ofLogNotice("LedSender") << frames << " frames sent in " << std::fixed << std::setprecision(1)
+                           << seconds << " s (" << frames / std::max(seconds, 1e-3)
+                           << " a second), " << packets << " packets (" << std::setprecision(0)
+                           << packets / std::max(seconds, 1e-3) << " a second), "
+                           << figures.packetsDropped << " dropped; " << std::setprecision(3)
+                           << perFrame << " ms of this thread's CPU time a frame";
 }
 
 bool LedSender::Shared::takeNewest() {

@@ -11,10 +11,10 @@
 //   - on an orderly end, what the protocols send then (sACN: three stream-terminated packets a
 //     universe) goes out before the thread ends.
 // Its figures (frames sent, packets sent and dropped, outputs failing) are counters anyone may
-// read. Signals stay the main thread's: the thread blocks them.
-// Nothing allocates per frame, on either side. Limits: stop() waits at most kStopSeconds for the
-// thread (a name being looked up cannot be cut short); past that the thread is left to end
-// with the process, the state it uses kept alive.
+// read; at the end it says them, with the CPU time its thread took a frame. Signals stay the main
+// thread's: the thread blocks them. Nothing allocates per frame, on either side. Limits: stop()
+// waits at most kStopSeconds for the thread (a name being looked up cannot be cut short); past that
+// the thread is left to end with the process, the state it uses kept alive.
 #pragma once
 
 #include <atomic>

@@ -35,7 +35,9 @@ LedStage::~LedStage() {
 
 void LedStage::draw(ofEventArgs&) {
   if (!sender) return;
-  if (sampler->collect(frames.completion().frames, sender->frameToFill())) sender->publish();
+  if (sampler->collect(ofGetFrameNum(), frames.completion().frames, sender->frameToFill())) {
+    sender->publish();
+  }
   // Frames come at the shader's pace, turns at the LEDs'. Samples at most three quarters of a
   // turn apart, less half a frame, are never further apart than a turn: every turn has a frame,
   // and a shader slower than twice the rate is sampled every frame.
