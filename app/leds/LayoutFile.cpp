@@ -100,8 +100,9 @@ bool parseJson(const std::string& path, const std::string& text, Json& document,
     const size_t at = what.find(" at line ");
     const size_t comma = what.find(',', at);
     if (at != std::string::npos && comma != std::string::npos) {
-      problem = path + ":" + what.substr(at + 9, comma - at - 9) +
-                ": not JSON: " + what.substr(0, at) + what.substr(comma);
+      const size_t colon = what.find(": ", comma);
+      problem = path + ":" + what.substr(at + 9, comma - at - 9) + ": not JSON (" +
+                what.substr(comma + 2, colon - comma - 2) + "): " + what.substr(colon + 2);
     } else {
       problem = path + ": not JSON: " + what;
     }
