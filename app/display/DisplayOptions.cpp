@@ -32,41 +32,37 @@ bool parseMode(const std::string& text, int& width, int& height, int& rate) {
 void addDisplayOptions(CommandLine& line, DisplaySettings& display) {
   OptionGroup group = line.group("Display");
   auto mode = std::make_shared<std::string>();
-  auto* modeOption =
-      group
-          .option("--mode", *mode,
-                  "The size drawn; on the console one of the display's modes (an error "
-                  "lists them)")
-          ->type_name("WxH[@Hz]")
-          ->check(CLI::Validator(
-              [](std::string& text) {
-                int width = 0, height = 0, rate = 0;
-                return parseMode(text, width, height, rate)
-                           ? std::string()
-                           : "is not WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (sides up to 16384)";
-              },
-              "", ""));
-  modeOption->excludes(group.flag(
-      "--fullscreen", display.fullscreen,
-      "The display's preferred mode on the console, a window covering the screen in X11"));
+  group
+      .option("--mode", *mode,
+              "The size drawn; on the console one of the display's modes (an error lists them)")
+      .typeName("WxH[@Hz]")
+      .check([](const std::string& text) {
+        int width = 0, height = 0, rate = 0;
+        return parseMode(text, width, height, rate)
+                   ? std::string()
+                   : "is not WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (sides up to 16384)";
+      })
+      .excludes(group.flag(
+          "--fullscreen", display.fullscreen,
+          "The display's preferred mode on the console, a window covering the screen in X11"));
   group.option("--device", display.device, "The console display's card (/dev/dri/cardN)")
-      ->type_name("FILE");
+      .typeName("FILE");
   group
       .option("--connector", display.connector,
               "The console display's connector, as the kernel names it (HDMI-A-1); two "
               "(HDMI-A-1,HDMI-A-2): one picture across both, left to right")
-      ->type_name("NAME[,NAME]");
+      .typeName("NAME[,NAME]");
   group.flag("--mirror", display.mirror, "With two connectors: each shows the whole picture");
   group
       .option("--rotate", display.rotation,
               "Turn the picture clockwise on the screen; the shader sees the turned size")
-      ->type_name("DEGREES")
-      ->check(CLI::IsMember({0, 90, 180, 270}));
+      .typeName("DEGREES")
+      .oneOf({"0", "90", "180", "270"});
   group
       .option("--exit-key", display.exitKey,
               "esc (the default) ends the program; none: no key does (a kiosk), signals do")
-      ->type_name("KEY")
-      ->check(CLI::IsMember({"esc", "none"}));
+      .typeName("KEY")
+      .oneOf({"esc", "none"});
   line.describeEnvironment(
       "LEDGLOW_DISPLAY names the display layer (auto, videocore, x11, kms, offscreen)");
 

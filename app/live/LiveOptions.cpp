@@ -10,7 +10,7 @@ void addLiveOptions(CommandLine& line, LiveSettings& live, const ShaderSettings&
   group
       .option("--uniforms", live.uniforms,
               "Lines name,v1[,v2[,v3[,v4]]] from a file, a FIFO or - (standard input)")
-      ->type_name("FILE");
+      .typeName("FILE");
   line.settleAfterParsing([&line, &shader]() -> std::string {
     for (const char* option : {"--watch", "--uniforms"}) {
       if (line.given(option) && !shader.playsUserShader()) {

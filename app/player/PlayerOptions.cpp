@@ -34,34 +34,30 @@ void addPlayerOptions(CommandLine& line, PlayerSettings& player, const ShaderSet
                   std::to_string(ofTextureBudget::kMaxSide) + " pixels a side, all together " +
                   std::to_string(ofTextureBudget::kMaxPixels) + " pixels (" +
                   std::to_string(ofTextureBudget::kMaxMegabytes) + " MB as textures)")
-      ->type_name("NAME=FILE[:SETTINGS]")
-      ->allow_extra_args(false)  // one picture per --texture: a shader file may follow
-      ->check(parsedBy(&TextureSpec::parse));
+      .typeName("NAME=FILE[:SETTINGS]")
+      .check(parsedBy(&TextureSpec::parse));
   group
       .option("--buffer", player.buffers,
               "Shadertoy's Buffer A to D from a file of its own, drawn before the Image "
               "(the shader file); repeatable")
-      ->type_name("A=FILE")
-      ->allow_extra_args(false)
-      ->check(checkedBy(PassPlan::checkBuffer));
+      .typeName("A=FILE")
+      .check(PassPlan::checkBuffer);
   group
       .option("--channel", player.channels,
               "What iChannelN of a pass (image or A to D) reads: a buffer A to D, keyboard, "
               "or a picture, with --texture's settings; repeatable")
-      ->type_name("PASS:N=SOURCE")
-      ->allow_extra_args(false)
-      ->check(checkedBy(PassPlan::checkChannel));
+      .typeName("PASS:N=SOURCE")
+      .check(PassPlan::checkChannel);
   group
       .option("--media", player.media,
               "The folder holding the pictures a Shadertoy export (.json) names")
-      ->type_name("DIR");
+      .typeName("DIR");
   group
       .option("--buffer-scale", player.bufferScales,
               "Buffers at this fraction of the picture's size (0.0625 to 1), or one buffer "
               "with NAME=SCALE (A, BUFFER_0); repeatable")
-      ->type_name("[NAME=]SCALE")
-      ->allow_extra_args(false)
-      ->check(checkedBy(PassPlan::checkScale));
+      .typeName("[NAME=]SCALE")
+      .check(PassPlan::checkScale);
   group.flag("--mouse", player.mouse, "The mouse uniforms follow the pointer");
 
   line.settleAfterParsing([&line, &player, &shader]() -> std::string {

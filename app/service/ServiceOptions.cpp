@@ -47,20 +47,19 @@ void addServiceOptions(CommandLine& line, ServiceSettings& service,
   OptionGroup group = line.group("Service");
   group.flag("--fps", service.fps, "Log the frame rate every 2 seconds");
   group.option("--frames", service.frames, "Draw N frames, then exit with status 0")
-      ->type_name("N")
-      ->check(CLI::Range(1, 1000000000));
+      .typeName("N")
+      .range(1, 1000000000);
   group
       .option("--snapshot", service.snapshot,
               "Write the picture to this PNG file after the last frame and at exit")
-      ->type_name("FILE")
-      ->check(checkedBy(snapshotPathProblem));
+      .typeName("FILE")
+      .check(snapshotPathProblem);
   group
       .option("--log-level", service.logLevel,
               "verbose (the LED display's default), notice (the player's), warning or "
               "error; also LEDGLOW_LOG")
-      ->type_name("LEVEL")
-      ->check(
-          CLI::IsMember(std::vector<std::string>(std::begin(kLogLevels), std::end(kLogLevels))));
+      .typeName("LEVEL")
+      .oneOf(std::vector<std::string>(std::begin(kLogLevels), std::end(kLogLevels)));
   line.describeEnvironment("LEDGLOW_LOG the log level");
   line.describeEnvironment("LEDGLOW_SNAPSHOT a PNG written at exit and on SIGUSR1");
 

@@ -8,21 +8,21 @@ void addShaderOptions(CommandLine& line, ShaderSettings& shader) {
   OptionGroup group = line.group("Shader");
   // The shader may be given as the first argument or with --frag, not both.
   auto positional = std::make_shared<std::string>();
-  auto* given = group.option("shader", *positional, "Fragment shader to show (same as --frag)")
-                    ->type_name("FILE");
+  OptionForm given = group.option("shader", *positional, "Fragment shader to show (same as --frag)")
+                         .typeName("FILE");
   group.option("--frag", shader.fragmentFile, "Fragment shader to show")
-      ->type_name("FILE")
-      ->excludes(given);
+      .typeName("FILE")
+      .excludes(given);
   group
       .option("--vert", shader.vertexFile,
               "Vertex shader (default: one that passes the rectangle through)")
-      ->type_name("FILE");
+      .typeName("FILE");
   group
       .option("--dialect", shader.dialect,
               "Uniforms, entry point and y direction of the shader (default: recognised "
               "from the source)")
-      ->type_name("NAME")
-      ->check(CLI::IsMember({"glslsandbox", "shadertoy", "glslviewer", "ledglow"}));
+      .typeName("NAME")
+      .oneOf({"glslsandbox", "shadertoy", "glslviewer", "ledglow"});
   group.flag("--strict", shader.strict,
              "A shader that fails at start ends the program with status 1");
   line.describeEnvironment(

@@ -16,18 +16,18 @@ void addWallOptions(CommandLine& line, WallSettings& wall) {
       .option("--canvas", *canvas,
               "Show the part at (X, Y) of a canvas WxH: the shader's size, coordinates and "
               "pointer are the canvas's (a video wall)")
-      ->type_name("WxH+X+Y")
-      ->check(parsedBy(&CanvasView::parse));
+      .typeName("WxH+X+Y")
+      .check(parsedBy(&CanvasView::parse));
   group
       .option("--clock", *clock,
               "The shader's time: loop (from the start, the default), or wall: the "
               "real-time clock minus EPOCH (seconds since 1970 or 2024-06-01T18:00:00Z; "
               "midnight UTC by default) when the frame reaches the screen")
-      ->type_name("loop|wall[:EPOCH]")
-      ->check(parsedBy(&ShaderClock::parse));
+      .typeName("loop|wall[:EPOCH]")
+      .check(parsedBy(&ShaderClock::parse));
   group.option("--time", *frozenTime, "Keep the shader's time at T seconds (stills, tests)")
-      ->type_name("T")
-      ->check(parsedBy(&ShaderClock::parseSeconds));
+      .typeName("T")
+      .check(parsedBy(&ShaderClock::parseSeconds));
 
   // The checks above passed: these parse.
   line.settleAfterParsing([&wall, canvas, clock, frozenTime]() -> std::string {

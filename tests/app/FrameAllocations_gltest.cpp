@@ -17,6 +17,7 @@
 #include "LedStage.h"
 #include "NotifySocket.h"
 #include "PlayerApp.h"
+#include "Sanitizers.h"
 #include "ServiceNotifier.h"
 #include "ShippedProgram.h"
 #include "UserShader.h"
@@ -40,7 +41,7 @@ const LedSender::Figures* ledFigures = nullptr;
 
 // AddressSanitizer brings an operator new of its own, which libraries bind to: there the
 // replacement would free its blocks with the wrong call, so this test runs in the normal build.
-#ifndef __SANITIZE_ADDRESS__
+#ifndef LEDGLOW_TEST_ASAN
 #define COUNTS_ALLOCATIONS 1
 // Not inlined: the compiler would otherwise see malloc's blocks reach free() through delete
 // expressions and take them for mismatched pairs.

@@ -80,14 +80,16 @@ TEST(ofGLUtils, PixelFormatsTranslateToInternalFormatAndType) {
 TEST(ofGLUtils, UnknownPixelFormatFallsBackToLuminanceWithAnError) {
   LogCapture log;
   ofLog::setAutoSpace(true);
-  const GLenum internalFormat = ofGetGLInternalFormatFromPixelFormat(static_cast<ofPixelFormat>(9));
-  const GLenum type = ofGetGLTypeFromPixelFormat(static_cast<ofPixelFormat>(9));
+  // 7: no format, yet a value the enumeration holds (9 is beyond its range, undefined behaviour
+  // before the function is even called).
+  const GLenum internalFormat = ofGetGLInternalFormatFromPixelFormat(static_cast<ofPixelFormat>(7));
+  const GLenum type = ofGetGLTypeFromPixelFormat(static_cast<ofPixelFormat>(7));
   ofLog::setAutoSpace(false);
 
   EXPECT_EQ(internalFormat, static_cast<GLenum>(GL_LUMINANCE));
   EXPECT_EQ(type, static_cast<GLenum>(GL_LUMINANCE));
   const std::string line =
-      "[ofGLUtils:error] Unknown GL type for this ofPixelFormat 9 returning GL_LUMINANCE ";
+      "[ofGLUtils:error] Unknown GL type for this ofPixelFormat 7 returning GL_LUMINANCE ";
   EXPECT_EQ(log.lines(), std::vector<std::string>({line, line}));
 }
 

@@ -288,7 +288,8 @@ TEST_F(ofTextureTest, CopiesShareTheNameAndTheLastHolderDeletesIt) {
   const GLuint replaced = assigned.getTextureData().textureId;
   assigned = *original;
   EXPECT_FALSE(glIsTexture(replaced)) << "assignment released the previous texture";
-  assigned = assigned;
+  const ofTexture& itself = assigned;  // through a reference, as self-assignment comes about
+  assigned = itself;
   EXPECT_TRUE(glIsTexture(id));
 
   original.reset();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FakeConsole.h"
+#include "Sanitizers.h"
 #include "ShippedProgram.h"
 #include "TempFolder.h"
 
@@ -27,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 // How long the exit may take once asked for. Instrumented, the exit (its snapshot above all)
 // alone takes seconds on a busy machine.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(LEDGLOW_TEST_ASAN) || defined(LEDGLOW_TEST_TSAN)
 constexpr double kExitSeconds = 10;
 #else
 constexpr double kExitSeconds = 2;

@@ -6,13 +6,7 @@
 #include <fstream>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LEDGLOW_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEDGLOW_TEST_ASAN 1
-#endif
-#endif
+#include "Sanitizers.h"
 
 namespace {
 
