@@ -84,109 +84,105 @@ void addLedOptions(CommandLine& line, LedSettings& leds) {
   auto outputs = std::make_shared<std::vector<std::string>>();
   auto sample = std::make_shared<std::string>("area");
   auto limit = std::make_shared<std::string>();
+  // The numbers, read from their text once it is checked.
+  auto gamma = std::make_shared<std::string>();
+  auto brightness = std::make_shared<std::string>();
+  auto rate = std::make_shared<std::string>();
   group
       .option("--leds", leds.layout,
               "Drive LEDs from the picture: where they are, in the order the controller wants "
               "them: matrix:WxH[:serpentine][:origin=tl|tr|bl|br][:columns], "
               "strip:N:X0,Y0,X1,Y1, ring:N:CX,CY,R[,START_DEGREES] (0..1, y up), or a file: "
               "a CSV of x,y, a JSON layout of groups, a WLED ledmap.json")
-      ->type_name("LAYOUT|FILE");
+      .typeName("LAYOUT|FILE");
   group
       .option("--led-out", *outputs,
               "Send the LEDs to sacn://HOST[:PORT][?universe=U&priority=P&sync=S&ttl=T] "
               "(HOST may be multicast), artnet://HOST[:PORT][?universe=U] or "
               "ddp://HOST[:PORT]; several allowed")
-      ->type_name("URL")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            LedOutput output;
-            std::string problem;
-            return LedOutput::parse(text, output, problem) ? std::string() : problem;
-          },
-          ""));
+      .typeName("URL")
+      .check(parsedBy(&LedOutput::parse));
   group
       .option("--led-sample", *sample,
               "area (the default): each LED averages its cell; point: the pixel under it")
-      ->type_name("point|area")
-      ->check(CLI::IsMember({"point", "area"}));
+      .typeName("point|area")
+      .oneOf({"point", "area"});
   group
       .option("--led-order", leds.order,
               "The controller's channel order (rgb by default); with RGBW white is min(r,g,b)")
-      ->type_name("ORDER")
-      ->check(CLI::IsMember({"rgb", "grb", "brg", "rbg", "gbr", "bgr", "rgbw", "grbw"}));
+      .typeName("ORDER")
+      .oneOf({"rgb", "grb", "brg", "rbg", "gbr", "bgr", "rgbw", "grbw"});
   group
-      .option("--led-gamma", leds.gamma,
+      .option("--led-gamma", *gamma,
               "The LEDs' gamma (2.2 by default; 1 for controllers that apply their own)")
-      ->type_name("G")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            double value = 0;
-            return numberProblem(text, 0.1, 10, true, value);
-          },
-          ""));
-  group.option("--led-brightness", leds.brightness, "From 0 to 1 (1 by default)")
-      ->type_name("B")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            double value = 0;
-            return numberProblem(text, 0, 1, true, value);
-          },
-          ""));
+      .typeName("G")
+      .check([](const std::string& text) {
+        double value = 0;
+        return numberProblem(text, 0.1, 10, true, value);
+      });
+  group.option("--led-brightness", *brightness, "From 0 to 1 (1 by default)")
+      .typeName("B")
+      .check([](const std::string& text) {
+        double value = 0;
+        return numberProblem(text, 0, 1, true, value);
+      });
   group
       .option("--led-limit", *limit,
               "The power supply's budget: frames that would draw more are scaled down "
               "(MA_PER_CHANNEL: 20 by default, a channel at full)")
-      ->type_name("AMPS[@MA_PER_CHANNEL]")
-      ->check(parsedBy(&LedPowerLimit::parse));
+      .typeName("AMPS[@MA_PER_CHANNEL]")
+      .check(parsedBy(&LedPowerLimit::parse));
   group
-      .option("--led-rate", leds.rate,
+      .option("--led-rate", *rate,
               "Frames a second sent at most (44 by default); an unchanged frame goes again "
               "every second")
-      ->type_name("HZ")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            double value = 0;
-            return numberProblem(text, 0, 1000, false, value);
-          },
-          ""));
+      .typeName("HZ")
+      .check([](const std::string& text) {
+        double value = 0;
+        return numberProblem(text, 0, 1000, false, value);
+      });
   group.option("--led-interface", leds.interface, "The network interface multicast goes out on")
-      ->type_name("IF")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return if_nametoindex(text.c_str()) != 0
-                       ? std::string()
-                       : "\"" + text + "\" is not a network interface here";
-          },
-          ""));
+      .typeName("IF")
+      .check([](const std::string& text) {
+        return if_nametoindex(text.c_str()) != 0
+                   ? std::string()
+                   : "\"" + text + "\" is not a network interface here";
+      });
 
-  line.settleAfterParsing([&line, &leds, outputs, sample, limit]() -> std::string {
-    if (leds.layout.empty()) {
-      for (const char* option :
-           {"--led-out", "--led-sample", "--led-order", "--led-gamma", "--led-brightness",
-            "--led-limit", "--led-rate", "--led-interface"}) {
-        if (line.given(option)) return std::string(option) + " needs --leds (where the LEDs are)";
-      }
-      return "";
-    }
-    std::string problem;
-    PixelMap map;
-    const bool read = isLayoutForm(leds.layout) ? map.addLayout(leds.layout, problem)
-                                                : LayoutFile::read(leds.layout, map, problem);
-    if (!read) return "--leds " + problem;
-    leds.map = std::move(map);
-    leds.area = *sample == "area";
-    if (!limit->empty()) LedPowerLimit::parse(*limit, leds.limit, problem);
-    std::vector<LedOutput> given;
-    for (const std::string& text : *outputs) {
-      given.emplace_back();
-      LedOutput::parse(text, given.back(), problem);
-    }
-    problem = settleOutputs(leds, given);
-    if (!problem.empty()) return problem;
-    float boxWidth = 1, boxHeight = 1;
-    leds.map.smallestBox(boxWidth, boxHeight);
-    leds.pictureWidth = clampedSide(boxWidth);
-    leds.pictureHeight = clampedSide(boxHeight);
-    return "";
-  });
+  line.settleAfterParsing(
+      [&line, &leds, outputs, sample, limit, gamma, brightness, rate]() -> std::string {
+        if (leds.layout.empty()) {
+          for (const char* option :
+               {"--led-out", "--led-sample", "--led-order", "--led-gamma", "--led-brightness",
+                "--led-limit", "--led-rate", "--led-interface"}) {
+            if (line.given(option))
+              return std::string(option) + " needs --leds (where the LEDs are)";
+          }
+          return "";
+        }
+        std::string problem;
+        PixelMap map;
+        const bool read = isLayoutForm(leds.layout) ? map.addLayout(leds.layout, problem)
+                                                    : LayoutFile::read(leds.layout, map, problem);
+        if (!read) return "--leds " + problem;
+        leds.map = std::move(map);
+        leds.area = *sample == "area";
+        // Checked already: these are numbers.
+        if (!gamma->empty()) leds.gamma = std::strtod(gamma->c_str(), nullptr);
+        if (!brightness->empty()) leds.brightness = std::strtod(brightness->c_str(), nullptr);
+        if (!rate->empty()) leds.rate = std::strtod(rate->c_str(), nullptr);
+        if (!limit->empty()) LedPowerLimit::parse(*limit, leds.limit, problem);
+        std::vector<LedOutput> given;
+        for (const std::string& text : *outputs) {
+          given.emplace_back();
+          LedOutput::parse(text, given.back(), problem);
+        }
+        problem = settleOutputs(leds, given);
+        if (!problem.empty()) return problem;
+        float boxWidth = 1, boxHeight = 1;
+        leds.map.smallestBox(boxWidth, boxHeight);
+        leds.pictureWidth = clampedSide(boxWidth);
+        leds.pictureHeight = clampedSide(boxHeight);
+        return "";
+      });
 }
