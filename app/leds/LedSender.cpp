@@ -141,9 +141,11 @@ void LedSender::Shared::run() {
       convert();
       if (lastSent < 0) firstSent = at;
       sendFrame(at);
-      // The turns keep to the rate on average; a late frame shortens the next wait, down to
-      // half a period, never to a burst.
-      nextAllowed = std::max(nextAllowed + period, at + period / 2);
+      // The turns keep to the rate on average: a turn taken late (a busy machine wakes this
+      // thread late) shortens the next wait. One more than a turn late (no frame came) starts
+      // the count again, so that frames never go out in a burst.
+      nextAllowed += period;
+      if (nextAllowed < at - period) nextAllowed = at;
       lastSent = at;
     } else if (lastSent >= 0 && at >= lastSent + kResendSeconds) {
       sendFrame(at);
