@@ -21,5 +21,11 @@ int LedglowOptions::parse(int argc, const char* const* argv, LedglowOptions& opt
            : options.shader.playsUserShader() ? "notice"
                                               : "verbose";
   });
+  addLedOptions(line, options.leds);
+  // Without a screen, the picture is drawn at the size the LED map suits.
+  line.settleAfterParsing([&options] {
+    options.display.drawOffscreenAt(options.leds.pictureWidth, options.leds.pictureHeight);
+    return std::string();
+  });
   return line.parse(argc, argv, out, err);
 }

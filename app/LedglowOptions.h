@@ -1,14 +1,15 @@
 // LedglowOptions: the command line of ledglow, composed of the rooms' option groups (each room
 // declares its own options beside its code: ShaderOptions, CheckOptions, PlayerOptions,
-// LiveOptions, DisplayOptions, WallOptions, ServiceOptions). Without arguments the program is the
-// LED display of its data folder; with a shader file it plays that shader instead. Every option
-// is opt-in: none changes what the program does without it.
+// LiveOptions, DisplayOptions, WallOptions, ServiceOptions, LedOptions). Without arguments the
+// program is the LED display of its data folder; with a shader file it plays that shader instead.
+// Every option is opt-in: none changes what the program does without it.
 #pragma once
 
 #include <ostream>
 
 #include "CheckOptions.h"
 #include "DisplayOptions.h"
+#include "LedOptions.h"
 #include "LiveOptions.h"
 #include "PlayerOptions.h"
 #include "ServiceOptions.h"
@@ -23,6 +24,7 @@ struct LedglowOptions {
   DisplaySettings display;
   WallSettings wall;
   ServiceSettings service;
+  LedSettings leds;
 
   // The canvas and the clock are the player's: the LED display given them is played by it.
   bool needsThePlayer() const { return shader.playsUserShader() || wall.given(); }

@@ -1,9 +1,12 @@
 // ledglow: the LED shader display, or with a shader file the user's own shader (see
 // LedglowOptions for the command line). Without arguments everything is fixed here, as always.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 #include "FrameWatch.h"
+#include "LedCheck.h"
+#include "LedStage.h"
 #include "LedglowOptions.h"
 #include "PlayerApp.h"
 #include "PlayerInputs.h"
@@ -44,8 +47,9 @@ int main(int argc, char** argv) {
   if (options.check.requested) {
     ofReleaseTerminationSignals();  // an interrupted check must not look like one that passed
     ofSetLogLevel(logLevel);
-    return ShaderCheck::run(options.shader, options.player, options.live,
-                            options.wall.canvas.given());
+    const int shaderStatus =
+        ShaderCheck::run(options.shader, options.player, options.live, options.wall.canvas.given());
+    return std::max(shaderStatus, LedCheck::run(options.leds, std::cout, std::cerr));
   }
   PlayerInputs inputs;
   if (options.needsThePlayer() &&
@@ -80,6 +84,10 @@ int main(int argc, char** argv) {
   if (const int layerStatus = exitStatusFor(window->getLayerOutcome())) return layerStatus;
 
   FrameWatch frameWatch(frames, options.service.fps, options.service.frames);
+  // The LEDs follow whatever is drawn (nothing without --leds).
+  LedStage leds(options.leds, frames, window->getContextClientVersion() >= 3);
+  frameWatch.reportAlso(&leds);
+  serviceNotifier.reportAlso(&leds);
   if (options.needsThePlayer()) {
     const bool es300 = window->getContextClientVersion() >= 3;
     if (window->getEglContext() != EGL_NO_CONTEXT) {

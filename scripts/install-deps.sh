@@ -28,7 +28,7 @@ for arg in "$@"; do
   case "$arg" in
     --tests) packages+=(libgtest-dev zlib1g-dev xvfb xauth x11-utils xdotool clang libclang-rt-dev
                         qemu-system-x86 udev kmod cpio xz-utils make ccache mosquitto
-                        mosquitto-clients) ;;
+                        mosquitto-clients ola ola-python tshark) ;;
     --arm) cross_packages armhf arm-linux-gnueabihf ;;
     --arm64) cross_packages arm64 aarch64-linux-gnu ;;
     --package) packages+=(dpkg-dev file systemd) ;;
@@ -56,5 +56,8 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "install-deps: installing ${missing[*]}"
+# tshark's package asks whether users other than root may capture; the tests capture as root.
+echo "wireshark-common wireshark-common/install-setuid boolean false" |
+  $sudo debconf-set-selections
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -77,6 +77,16 @@ void addDisplayOptions(CommandLine& line, DisplaySettings& display) {
   });
 }
 
+void DisplaySettings::drawOffscreenAt(int pictureWidth, int pictureHeight) {
+  const char* layer = CommandLine::environment("LEDGLOW_DISPLAY");
+  if (modeGiven || fullscreen || pictureWidth <= 0 || pictureHeight <= 0 || layer == nullptr ||
+      std::string(layer) != "offscreen") {
+    return;
+  }
+  width = pictureWidth;
+  height = pictureHeight;
+}
+
 ofAppEGLWindow::Settings windowSettings(const DisplaySettings& display, bool player,
                                         bool preferGLES3) {
   ofAppEGLWindow::Settings settings;

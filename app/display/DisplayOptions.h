@@ -25,6 +25,11 @@ struct DisplaySettings {
   // The key that ends the program: esc, or none (a kiosk, where a keyboard must not end it;
   // signals still do).
   std::string exitKey = "esc";
+
+  // The size drawn on the off-screen layer (LEDGLOW_DISPLAY=offscreen) when neither --mode nor
+  // --fullscreen says: a room that knows a better one than 1280x720 for a run without a screen
+  // gives it (the LED map: a few pixels a LED).
+  void drawOffscreenAt(int pictureWidth, int pictureHeight);
 };
 
 void addDisplayOptions(CommandLine& line, DisplaySettings& display);

@@ -68,6 +68,10 @@ void FrameWatch::report() {
        << percentile(0.5) << " ms, 99th percentile " << percentile(0.99) << " ms";
   if (seen.vblank >= 0) line << "; " << vblanksMissed << " vblanks missed";
   line << ")";
+  char figures[160];
+  if (also != nullptr && also->describe(figures, sizeof(figures), alsoMark) > 0) {
+    line << "; " << figures;
+  }
   reportFrom = seen;
   frameTimes.clear();
   vblanksMissed = 0;

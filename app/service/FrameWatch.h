@@ -7,6 +7,8 @@
 // blanks it missed: "Rendered 120 frames in 2.00 s (60.0 fps; frame time median 16.7 ms, 99th
 // percentile 17.1 ms; 0 vblanks missed)". The count starts once the first frame completed: it
 // pays for compiling the shaders.
+// Another room's figures (FrameFigures: the LED frames sent) follow the rate in each report:
+// "...; 0 vblanks missed); LEDs: 88 frames sent (44.0 a second), 0 packets dropped".
 // --frames N ends the program after N frames through the normal exit (status 0, the exit
 // snapshot included); with --fps it waits for the N frames to complete and logs their rate
 // since the first frame began: "Rendered 300 frames in 9.95 s (30.2 fps)".
@@ -17,6 +19,7 @@
 
 #include <vector>
 
+#include "FrameFigures.h"
 #include "ofEventArgs.h"
 #include "ofFramesInFlight.h"
 
@@ -26,6 +29,9 @@ class FrameWatch {
 
   FrameWatch(ofFramesInFlight& frames, bool reportRate, int lastFrame);
   ~FrameWatch();
+
+  // Figures that follow the rate in each report; null: none. They outlive the watch.
+  void reportAlso(const FrameFigures* figures) { also = figures; }
 
   FrameWatch(const FrameWatch&) = delete;
   FrameWatch& operator=(const FrameWatch&) = delete;
@@ -46,4 +52,6 @@ class FrameWatch {
   std::vector<float> frameTimes;  // seconds between completions in the running report
   std::vector<float> sorted;      // scratch for the percentiles
   int64_t vblanksMissed = 0;
+  const FrameFigures* also = nullptr;
+  FrameFigures::Mark alsoMark;
 };

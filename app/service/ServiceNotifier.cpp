@@ -144,11 +144,16 @@ void ServiceNotifier::update(ofEventArgs&) {
   } else {
     if (now - periodStart < period) return;
     const double seconds = static_cast<double>(now - periodStart) / kMicrosPerSecond;
-    char message[64];
-    const int length = std::snprintf(message, sizeof(message), "%sSTATUS=Drawing at %.1f fps",
-                                     watchdog ? "WATCHDOG=1\n" : "",
-                                     (completed->frames - periodStartFrame) / seconds);
-    send(message, static_cast<size_t>(length));
+    char message[256];
+    int length = std::snprintf(message, sizeof(message), "%sSTATUS=Drawing at %.1f fps",
+                               watchdog ? "WATCHDOG=1\n" : "",
+                               (completed->frames - periodStartFrame) / seconds);
+    char figures[160];
+    if (also != nullptr && also->describe(figures, sizeof(figures), alsoMark) > 0) {
+      length += std::snprintf(message + length, sizeof(message) - static_cast<size_t>(length),
+                              "; %s", figures);
+    }
+    send(message, std::min(static_cast<size_t>(length), sizeof(message) - 1));
   }
   periodStart = now;
   periodStartFrame = completed->frames;

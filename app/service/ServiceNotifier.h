@@ -12,8 +12,9 @@
 //                given back once it is presented): a mode to set, shaders drawn the first time;
 //   STATUS=      the rate of frames completed since the last message (countFrames(): the frame
 //                loop's record), with every ping (or alone at the same pace without a watchdog);
-//                while the window waits, why ("waiting for a display on /dev/dri/card0"), at
-//                once when that begins or changes;
+//                another room's figures follow it ("Drawing at 60.0 fps; LEDs: 44 frames sent
+//                (44.0 a second), 0 packets dropped", reportAlso()); while the window waits, why
+//                ("waiting for a display on /dev/dri/card0"), at once when that begins or changes;
 //   STOPPING=1   when the orderly exit begins: made before the window, its exit listener runs
 //                before the window gives the screen and the console back.
 // A listener on the core update, waiting and exit events for its lifetime: per frame one clock
@@ -30,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FrameFigures.h"
 #include "ofEventArgs.h"
 #include "ofFramesInFlight.h"
 #include "ofUniqueFd.h"
@@ -42,6 +44,9 @@ class ServiceNotifier {
 
   // The frames whose rate the status gives: the frame loop's record of completed frames.
   void countFrames(const ofFrameCompletion& completion) { completed = &completion; }
+
+  // Figures that follow the rate in the status; null: none. They outlive the notifier.
+  void reportAlso(const FrameFigures* figures) { also = figures; }
 
   bool active() const { return static_cast<bool>(socketFd); }
   bool watchdogOn() const { return watchdog; }
@@ -72,4 +77,6 @@ class ServiceNotifier {
   int periodStartFrame = 0;      // frames completed then
   char waitingFor[128] = "";     // the reason last told while the window waits; "" while it draws
   int firstFrameAfterWait = -1;  // the frames presented as a wait ended, until one more is
+  const FrameFigures* also = nullptr;
+  FrameFigures::Mark alsoMark;
 };

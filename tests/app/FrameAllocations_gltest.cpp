@@ -1,8 +1,12 @@
 // No heap allocation per frame: the LED display and the player, on the real window and the
-// off-screen layer, run 300 steady frames while this binary's own operator new counts every
-// allocation made from the program's code (the GL driver's malloc calls are not ours to judge).
-// Each run happens in a child process of its own: the frame loop ends the process it runs in.
+// off-screen layer, with LED fixtures driven from the picture too, run 300 steady frames while this
+// binary's own operator new counts every allocation made from the program's code (the GL driver's
+// malloc calls are not ours to judge). Each run happens in a child process of its own: the frame
+// loop ends the process it runs in.
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include <new>
 
 #include "FrameWatch.h"
+#include "LedStage.h"
 #include "NotifySocket.h"
 #include "PlayerApp.h"
 #include "Sanitizers.h"
@@ -21,6 +26,7 @@
 #include "ofGLES2Renderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
+#include "ofUniqueFd.h"
 #include "ofUtils.h"
 #include "testApp.h"
 
@@ -28,6 +34,8 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+// With LEDs: the count starts once the sender's thread has said its first lines.
+const LedSender::Figures* ledFigures = nullptr;
 
 }  // namespace
 
@@ -60,8 +68,11 @@ class Counted : public App {
   using App::App;
   void update() override {
     const int frame = ofGetFrameNum();
-    if (frame == kSettledFrame) counting = true;
-    if (frame == kSettledFrame + kCountedFrames) {
+    if (frame == settledFrame && ledFigures != nullptr && ledFigures->framesSent < 3) {
+      settledFrame++;
+    }
+    if (frame == settledFrame) counting = true;
+    if (frame == settledFrame + kCountedFrames) {
       counting = false;
       std::fprintf(stderr, "allocations in %d frames: %ld\n", kCountedFrames, allocations.load());
       std::fflush(stderr);
@@ -69,13 +80,16 @@ class Counted : public App {
     }
     App::update();
   }
+
+ private:
+  int settledFrame = kSettledFrame;
 };
 
 // The program's set-up, on the off-screen layer at a small size; `withListeners` adds what the
 // command line and systemd add to each frame: --frames, and the service notifier with its
 // watchdog pings. (--fps adds a log line every 2 s, which allocates as any log line does.)
 template <class MakeApp>
-void runCounted(MakeApp makeApp, bool withListeners) {
+void runCounted(MakeApp makeApp, bool withListeners, bool withLeds = false) {
   NotifySocket socket;
   if (withListeners) {
     setenv("NOTIFY_SOCKET", socket.path().c_str(), 1);
@@ -92,6 +106,27 @@ void runCounted(MakeApp makeApp, bool withListeners) {
   ServiceNotifier notifier;
   notifier.countFrames(frames.completion());
   FrameWatch watch(frames, false, withListeners ? 100000 : 0);
+  // LEDs: a 16x16 matrix sent as sACN to a socket of this process that never reads (the kernel
+  // drops what does not fit, as a busy receiver would).
+  LedSettings leds;
+  ofUniqueFd receiver(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (withLeds) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(receiver.get(), reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(receiver.get(), reinterpret_cast<sockaddr*>(&address), &length);
+    std::string problem;
+    leds.map.addLayout("matrix:16x16:serpentine", problem);
+    leds.map.groups[0].outputs.emplace_back();
+    LedOutput::parse("sacn://127.0.0.1:" + std::to_string(ntohs(address.sin_port)),
+                     leds.map.groups[0].outputs[0], problem);
+  }
+  LedStage stage(leds, frames, window->getContextClientVersion() >= 3);
+  watch.reportAlso(&stage);
+  notifier.reportAlso(&stage);
+  ledFigures = stage.senderFigures();
   ofRunApp(makeApp(frames));
 }
 
@@ -162,6 +197,16 @@ TEST_P(FrameAllocations, ThePlayerAllocatesNothingPerFrame) {
 
 TEST_P(FrameAllocations, ThePlayerOnACanvasWithTheWallClockAllocatesNothingPerFrame) {
   EXPECT_EXIT(runCounted(makeWallPlayer, GetParam()), ::testing::ExitedWithCode(0),
+              "allocations in 300 frames: 0");
+}
+
+TEST_P(FrameAllocations, TheLedDisplayDrivingLedsAllocatesNothingPerFrame) {
+  EXPECT_EXIT(runCounted(makeLeds, GetParam(), true), ::testing::ExitedWithCode(0),
+              "allocations in 300 frames: 0");
+}
+
+TEST_P(FrameAllocations, ThePlayerDrivingLedsAllocatesNothingPerFrame) {
+  EXPECT_EXIT(runCounted(makePlayer, GetParam(), true), ::testing::ExitedWithCode(0),
               "allocations in 300 frames: 0");
 }
 
