@@ -53,7 +53,7 @@ unit=$(dpkg -L ledglow | grep '/systemd/system/ledglow.service$')
 # Warnings (an unknown setting, say) leave its status 0: any word from it is a failure.
 verified=$(systemd-analyze verify "$unit" 2>&1) && [[ -z $verified ]] ||
   { echo "=== systemd-analyze verify $unit:"; echo "$verified"; status=1; }
-LEDGLOW_INSTALLED_PROGRAM=/usr/bin/ledglow "$dir/tests/program_gltests" \
+LEDGLOW_INSTALLED_PROGRAM=/usr/bin/ledglow "$dir/tests/program_install_gltests" \
   --gtest_filter='LedglowInstall.TheInstalledPackage*' --gtest_brief=1 || status=1
 $sudo dpkg -r ledglow >/dev/null || status=1
 left=$(leftovers keep-conffiles) || status=1
